@@ -1,0 +1,11 @@
+#pragma once
+// The update tool's command-line rule, shared with the configurator's launcher so that
+// the string one program builds is read back the same way by the other.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Blanks (space, tab) separate arguments; a double quote opens or closes a quoted stretch
+// in which blanks belong to the argument; quotes are removed; a backslash is an ordinary
+// character. An empty argument (such as "") ends the list.
+std::vector<std::string> Split_Command_Line(std::string_view line);
