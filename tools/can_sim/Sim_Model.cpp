@@ -126,7 +126,11 @@ std::string Sim_Model::Message(const std::string& text)
     case 0x03: {
         ++Reads;
         std::string digits;
-        for (std::uint32_t i = 0; i < length; ++i) digits += Hex_Digits(Byte_At(address + i), 2);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            std::uint8_t b = Byte_At(address + i);
+            if (Options.Bad_Byte == static_cast<long long>(address + i)) b = static_cast<std::uint8_t>(~b);
+            digits += Hex_Digits(b, 2);
+        }
         std::size_t frames = digits.size() / 8;
         if (Options.Drop_Every_Read && Reads % Options.Drop_Every_Read == 0 && frames > 0) --frames;
         for (std::size_t f = 0; f < frames; ++f) {

@@ -15,6 +15,7 @@ struct Sim_Options {
     int Drop_Every_Read = 0;          // every Nth read answer lacks its last frame
     bool Silent = false;              // the device never answers
     bool Ignore_Boot = false;         // the application ignores the boot request
+    long long Bad_Byte = -1;          // this address reads back inverted (a failing memory cell)
 };
 
 struct Sim_Output {

@@ -33,6 +33,7 @@ const char* Usage =
     "  --drop-reads N      drop the last frame of every Nth read answer\n"
     "  --silent            the device never answers\n"
     "  --ignore-boot       the application ignores the boot request\n"
+    "  --bad-byte ADDR     the byte at ADDR (hexadecimal) reads back inverted\n"
     "  --slow MS           the device answers MS milliseconds late\n"
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
     "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
@@ -77,7 +78,15 @@ int main(int argc, char** argv)
         else if (a == "--drop-reads") options.Drop_Every_Read = Number(value(), "--drop-reads");
         else if (a == "--silent") options.Silent = true;
         else if (a == "--ignore-boot") options.Ignore_Boot = true;
-        else if (a == "--slow") slow_ms = Number(value(), "--slow");
+        else if (a == "--bad-byte") {
+            const char* v = value();
+            char* end = nullptr;
+            options.Bad_Byte = std::strtoll(v, &end, 16);
+            if (!*v || *end) {
+                std::cerr << "can_sim: --bad-byte needs a hexadecimal address\n";
+                return 2;
+            }
+        } else if (a == "--slow") slow_ms = Number(value(), "--slow");
         else if (a == "--close-after") close_after = Number(value(), "--close-after");
         else if (a == "--dump") dump = value();
         else if (a == "--log") log_path = value();
