@@ -69,9 +69,11 @@ std::string TUSB_CAN::WaitStableReply(const std::function<Verdict(std::string_vi
             woken = false;
             continue;
         }
-        if (woken) Pace.Sleep(1);  // woken without data: do not spin
-        woken = Port->Wait_Input(Poll_Ms);
-        if (!woken) {
+        // Woken without data to read counts as an empty poll, so this loop always ends.
+        if (woken) Pace.Sleep(Poll_Ms);
+        bool arrived = !woken && Port->Wait_Input(Poll_Ms);
+        woken = arrived;
+        if (!arrived) {
             if (!text.empty()) return text;
             if (++empty >= Max_Empty_Polls) return text;
         }
@@ -97,9 +99,10 @@ std::string TUSB_CAN::WaitQuietReply(const std::function<Verdict(std::string_vie
             woken = false;
             continue;
         }
-        if (woken) Pace.Sleep(1);
-        woken = Port->Wait_Input(Poll_Ms);
-        if (!woken) {
+        if (woken) Pace.Sleep(Poll_Ms);
+        bool arrived = !woken && Port->Wait_Input(Poll_Ms);
+        woken = arrived;
+        if (!arrived) {
             ++empty;
             if (any && empty > 1) return text;
             if (empty > Max_Empty_Polls) return text;

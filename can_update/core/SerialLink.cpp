@@ -161,8 +161,10 @@ bool SerialLink::Wait_Input(int ms)
         throw LinkError::Read(errno);
     }
     if (r == 0) return false;
-    if (p.revents & POLLIN) return true;
-    // Hang-up or error without data: the adapter went away.
+    if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return (p.revents & POLLIN) != 0;
+    // Hang-up: what is still queued may be read; after that the adapter is gone.
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) == 0 && n > 0) return true;
     throw LinkError::Read(EIO);
 }
 
