@@ -1,6 +1,6 @@
 #include "Auto_Run.h"
 
-#include "SerialLink.h"
+#include "Ports.h"
 
 #include <chrono>
 #include <ctime>

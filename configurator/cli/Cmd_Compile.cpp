@@ -1,0 +1,36 @@
+#include "Cmd_Compile.h"
+
+#include "USavebincc.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+int Cmd_Compile(int argc, char** argv)
+{
+    if (argc != 1 || std::string(argv[0]) == "--help") {
+        std::cerr << "usage: struttorc compile DIR\n"
+                     "  Compiles the configuration folder DIR (ParGen.xml, var.xml, var2.xml, each\n"
+                     "  optional) into DIR/bin/bank_PG.bin and DIR/bin/bank_Polls.bin.\n"
+                     "  Exit 0 on success; 1 on an error, with no image written or changed.\n";
+        return 2;
+    }
+    const std::filesystem::path dir = argv[0];
+    try {
+        if (!std::filesystem::is_directory(dir)) {
+            std::cerr << "struttorc compile: \"" << dir.string() << "\" is not a folder\n";
+            return 1;
+        }
+        const auto compiler = std::make_unique<Bin_Compiler>();
+        compiler->Create_Bin(Configuration_Files(dir));
+        compiler->Save_Bin(dir);
+        std::cout << "\"" << dir.string() << "\": " << compiler->Params().N_Polls << " requests, wrote "
+                  << (dir / "bin" / "bank_PG.bin").string() << " and "
+                  << (dir / "bin" / "bank_Polls.bin").string() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "struttorc compile: " << e.what() << "\n";
+        return 1;
+    }
+}

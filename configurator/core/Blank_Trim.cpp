@@ -1,0 +1,19 @@
+#include "Blank_Trim.h"
+
+namespace {
+
+bool Is_Blank_Char(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+} // namespace
+
+std::string_view Trim_Blanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && Is_Blank_Char(text[begin])) ++begin;
+    while (end > begin && Is_Blank_Char(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}

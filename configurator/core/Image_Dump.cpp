@@ -1,0 +1,267 @@
+#include "Image_Dump.h"
+
+#include "USavebincc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t offset)
+{
+    return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 |
+           static_cast<std::uint32_t>(b[offset + 3]) << 24;
+}
+
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(b[offset] | b[offset + 1] << 8);
+}
+
+std::string Hex(std::uint32_t value, int digits = 0)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "0x701 (11-bit)" / "0x18FF0001 (29-bit)"; bits outside the identifier are shown raw.
+std::string COB_Text(std::uint32_t cob)
+{
+    const bool extended = (cob & COB_29_Bit) != 0;
+    const std::uint32_t id = extended ? cob & 0x1FFFFFFF : cob;
+    std::string text = Hex(id) + (extended ? " (29-bit)" : " (11-bit)");
+    if (extended ? (cob & 0x60000000) != 0 : cob > 0x7FF) text += ", raw " + Hex(cob, 8) + " out of range";
+    return text;
+}
+
+std::string COB_Json(std::uint32_t cob)
+{
+    const bool extended = (cob & COB_29_Bit) != 0;
+    return "\"cob_id\":" + std::to_string(extended ? cob & 0x7FFFFFFF : cob) +
+           ",\"extended\":" + (extended ? "true" : "false");
+}
+
+struct Field {
+    const char* label;
+    const char* key;
+    std::size_t offset;
+    const char* unit;
+};
+
+const Field PG_Fields[] = {
+    {"CAN bit rate", "can_bitrate", 0, " bit/s"},
+    {"CAN bit rate (copy)", "can_bitrate_copy", 4, " bit/s"},
+    {"Modbus baud rate", "modbus_baudrate", 8, " bit/s"},
+    {"Modbus parity", "modbus_parity", 12, ""},
+    {"Modbus time-out", "modbus_timeout_ms", 28, " ms"},
+    {"Modbus cyclic delay", "modbus_cyclic_delay_ms", 32, " ms"},
+    {"Request count", "request_count", 36, ""},
+};
+
+// Offsets no step of the compiler sets.
+bool Is_Reserved_PG(std::size_t offset)
+{
+    return (offset >= 16 && offset < 28) || (offset >= 40 && offset < 52) || (offset >= 72 && offset < 2044);
+}
+
+void Line(std::string& text, std::string_view label, const std::string& value)
+{
+    text += "  ";
+    text += label;
+    text.append(label.size() < 22 ? 22 - label.size() : 1, ' ');
+    text += value;
+    text += '\n';
+}
+
+Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
+{
+    Image_Report r;
+    r.text = std::string(name) + ": parameter image, " + std::to_string(b.size()) + " bytes\n";
+    r.json = "{\"file\":" + Json_String(name) + ",\"kind\":\"parameters\",\"size\":" + std::to_string(b.size());
+    if (b.size() != PG_Image_Size) {
+        const std::string error = "wrong size: " + std::to_string(b.size()) + " bytes, expected " +
+                                  std::to_string(PG_Image_Size);
+        r.ok = false;
+        r.text += "  ERROR: " + error + "\n";
+        r.json += ",\"ok\":false,\"error\":" + Json_String(error) + "}";
+        return r;
+    }
+
+    for (const Field& f : PG_Fields) {
+        const std::uint32_t value = U32(b, f.offset);
+        std::string shown = std::to_string(value) + f.unit;
+        if (f.offset == 12) {
+            static const char* const parity[] = {"none", "odd", "even"};
+            shown += value < 3 ? std::string(" (") + parity[value] + ")" : " (unknown)";
+        }
+        Line(r.text, f.label, shown);
+        r.json += std::string(",\"") + f.key + "\":" + std::to_string(value);
+    }
+
+    std::string data_text, data_json;
+    for (std::size_t i = 0; i < 8; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", b[56 + i]);
+        data_text += (i ? " " : "") + std::string(hex);
+        data_json += (i ? "," : "") + std::to_string(b[56 + i]);
+    }
+    Line(r.text, "Heartbeat COB-ID", COB_Text(U32(b, 52)));
+    Line(r.text, "Heartbeat data", data_text);
+    Line(r.text, "Heartbeat byte count", std::to_string(U32(b, 64)));
+    Line(r.text, "Heartbeat period", std::to_string(U32(b, 68)) + " ms");
+    r.json += ",\"heartbeat\":{" + COB_Json(U32(b, 52)) + ",\"data\":[" + data_json +
+              "],\"byte_count\":" + std::to_string(U32(b, 64)) + ",\"period_ms\":" + std::to_string(U32(b, 68)) + "}";
+
+    std::vector<std::size_t> nonzero;
+    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i)
+        if (Is_Reserved_PG(i) && b[i] != 0) nonzero.push_back(i);
+    r.json += ",\"reserved_nonzero\":[";
+    if (!nonzero.empty()) {
+        std::string list;
+        constexpr std::size_t shown = 16;
+        for (std::size_t i = 0; i < nonzero.size(); ++i) {
+            char item[32];
+            std::snprintf(item, sizeof item, "%zu=%02X", nonzero[i], b[nonzero[i]]);
+            if (i < shown) list += (i ? " " : "") + std::string(item);
+            r.json += (i ? "," : "") + std::string("{\"offset\":") + std::to_string(nonzero[i]) +
+                      ",\"value\":" + std::to_string(b[nonzero[i]]) + "}";
+        }
+        if (nonzero.size() > shown) list += " ... (" + std::to_string(nonzero.size()) + " bytes)";
+        Line(r.text, "Reserved, not zero", list);
+    }
+    r.json += "]";
+
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i) sum += b[i];
+    const std::uint32_t stored = U32(b, PG_Image_Size - 4);
+    r.ok = stored == sum;
+    Line(r.text, "Checksum", std::to_string(stored) + " (" + Hex(stored, 8) + ")" +
+                                 (r.ok ? ", correct" : ", WRONG: computed " + std::to_string(sum) + " (" + Hex(sum, 8) + ")"));
+    r.json += ",\"checksum\":{\"stored\":" + std::to_string(stored) + ",\"computed\":" + std::to_string(sum) +
+              ",\"ok\":" + (r.ok ? "true" : "false") + "},\"ok\":" + (r.ok ? "true" : "false") + "}";
+    return r;
+}
+
+Image_Report Dump_Polls(std::string_view name, std::span<const std::uint8_t> b)
+{
+    Image_Report r;
+    const std::size_t records = b.size() / Poll_Record_Size;
+    r.text = std::string(name) + ": request image, " + std::to_string(b.size()) + " bytes, " +
+             std::to_string(records) + (records == 1 ? " record\n" : " records\n");
+    r.json = "{\"file\":" + Json_String(name) + ",\"kind\":\"requests\",\"size\":" + std::to_string(b.size()) +
+             ",\"records\":[";
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::span<const std::uint8_t> rec = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
+        const int func = rec[9];
+        const bool reserved_zero =
+            std::all_of(rec.begin() + 14, rec.begin() + 24, [](std::uint8_t x) { return x == 0; }) &&
+            std::all_of(rec.begin() + 28, rec.end(), [](std::uint8_t x) { return x == 0; });
+        r.text += "  " + std::to_string(i) + ": COB-ID " + COB_Text(U32(rec, 0)) + ", cycle " +
+                  std::to_string(U32(rec, 4)) + " ms, slave " + std::to_string(rec[8]) + ", function " +
+                  std::to_string(func) + " (" + std::string(Modbus_Function_Name(func)) + "), address " +
+                  std::to_string(U16(rec, 10)) + ", quantity " + std::to_string(U16(rec, 12)) +
+                  ", max errors " + std::to_string(U32(rec, 24)) +
+                  (reserved_zero ? "" : ", reserved bytes not zero") + "\n";
+        r.json += (i ? ",{" : "{") + std::string("\"index\":") + std::to_string(i) + "," + COB_Json(U32(rec, 0)) +
+                  ",\"cycle_ms\":" + std::to_string(U32(rec, 4)) + ",\"slave\":" + std::to_string(rec[8]) +
+                  ",\"function\":" + std::to_string(func) +
+                  ",\"function_name\":" + Json_String(Modbus_Function_Name(func)) +
+                  ",\"address\":" + std::to_string(U16(rec, 10)) + ",\"quantity\":" + std::to_string(U16(rec, 12)) +
+                  ",\"max_errors\":" + std::to_string(U32(rec, 24)) +
+                  ",\"reserved_zero\":" + (reserved_zero ? "true" : "false") + "}";
+    }
+    r.json += "]";
+    if (b.size() % Poll_Record_Size != 0) {
+        const std::string error = "wrong size: " + std::to_string(b.size()) + " bytes is not a multiple of " +
+                                  std::to_string(Poll_Record_Size);
+        r.ok = false;
+        r.text += "  ERROR: " + error + "\n";
+        r.json += ",\"error\":" + Json_String(error);
+    } else if (b.size() > Max_Polls * Poll_Record_Size) {
+        const std::string error = "wrong size: more than " + std::to_string(Max_Polls) + " records";
+        r.ok = false;
+        r.text += "  ERROR: " + error + "\n";
+        r.json += ",\"error\":" + Json_String(error);
+    }
+    r.json += std::string(",\"ok\":") + (r.ok ? "true" : "false") + "}";
+    return r;
+}
+
+} // namespace
+
+Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size)
+{
+    const std::size_t slash = file_name.find_last_of('/');
+    const std::string base = Lower(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
+    if (base == "bank_pg.bin") return Image_Kind::Parameters;
+    if (base == "bank_polls.bin") return Image_Kind::Requests;
+    if (size == PG_Image_Size) return Image_Kind::Parameters;
+    if (size % Poll_Record_Size == 0) return Image_Kind::Requests;
+    return Image_Kind::Unknown;
+}
+
+std::string_view Modbus_Function_Name(int code)
+{
+    switch (code) {
+    case 1: return "Read Coils";
+    case 2: return "Read Discrete Inputs";
+    case 3: return "Read Holding Registers";
+    case 4: return "Read Input Registers";
+    case 5: return "Write Single Coil";
+    case 6: return "Write Single Register";
+    case 15: return "Write Multiple Coils";
+    case 16: return "Write Multiple Registers";
+    default: return "none";
+    }
+}
+
+Image_Report Dump_Image(std::string_view file_name, std::span<const std::uint8_t> bytes)
+{
+    switch (Guess_Image_Kind(file_name, bytes.size())) {
+    case Image_Kind::Parameters: return Dump_PG(file_name, bytes);
+    case Image_Kind::Requests: return Dump_Polls(file_name, bytes);
+    case Image_Kind::Unknown: break;
+    }
+    const std::string error = "not a device image: " + std::to_string(bytes.size()) +
+                              " bytes is neither 2048 nor a multiple of 32, and the name is neither "
+                              "bank_PG.bin nor bank_Polls.bin";
+    Image_Report r;
+    r.ok = false;
+    r.text = std::string(file_name) + ": " + error + "\n";
+    r.json = "{\"file\":" + Json_String(file_name) + ",\"kind\":\"unknown\",\"size\":" + std::to_string(bytes.size()) +
+             ",\"ok\":false,\"error\":" + Json_String(error) + "}";
+    return r;
+}
+
+std::string Json_String(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned char>(c));
+                out += esc;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Decoding the device images for people and scripts: every named field of bank_PG.bin
+// with its checksum checked, one line per record of bank_Polls.bin.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class Image_Kind { Parameters, Requests, Unknown };
+
+// By file name (bank_PG.bin, bank_Polls.bin, any letter case), else by size: 2048 bytes
+// is a parameter image, another multiple of 32 a request image.
+Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size);
+
+// The Modbus name of a request's function code ("Read Holding Registers"), or "none".
+std::string_view Modbus_Function_Name(int code);
+
+struct Image_Report {
+    bool ok = true;      // false: wrong size, wrong checksum or unknown kind
+    std::string text;    // lines for a person, each ending in '\n'
+    std::string json;    // one JSON object
+};
+
+Image_Report Dump_Image(std::string_view file_name, std::span<const std::uint8_t> bytes);
+
+// A JSON string literal of `text` (quotes included).
+std::string Json_String(std::string_view text);

@@ -1,0 +1,59 @@
+#pragma once
+// ParGen.xml: the communication parameters of a configuration, as the communication
+// window shows them (list indexes and edit texts), with their defaults and checks.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ParGen_Values {
+    // List choices are zero-based indexes; -1 is a list with no entry selected, which is
+    // what a stored index outside the list gives (and what a later save stores).
+    int CAN_Baud = 9;                    // "1000K"
+    bool CAN_EN_HB = false;
+    std::string CAN_COB_Time = "1000";
+    std::string CAN_COB_HB = "0x101";
+    int CAN_COB_Type_HB = 0;             // "CAN 2.0A"
+    std::string CAN_NB_HB = "1";
+    std::string CAN_Data_HB = "00";
+    int Baudrate = 3;                    // "9600"
+    int Parita = 0;                      // "NONE"
+    std::string Time_Out = "1000";
+    std::string Delay_Cyclic = "100";
+
+    bool operator==(const ParGen_Values&) const = default;
+};
+
+// Entries of the communication window's lists, in index order.
+inline constexpr const char* CAN_Baud_Items[] = {"10K", "20K", "50K", "62.5K", "100K",
+                                                 "125K", "250K", "500K", "800K", "1000K"};
+inline constexpr const char* CAN_HB_Type_Items[] = {"CAN 2.0A", "CAN 2.0B"};
+inline constexpr const char* Modbus_Baud_Items[] = {"1200", "2400", "4800", "9600",
+                                                    "19200", "38400", "57600", "115200"};
+inline constexpr const char* Modbus_Parity_Items[] = {"NONE", "ODD", "EVEN"};
+
+// Catalogue entries of the checks.
+namespace ParGen_Entry {
+inline constexpr int Modbus_TimeOut = 422;
+inline constexpr int Modbus_Cyclic_Delay = 423;
+inline constexpr int HB_Time = 424;
+inline constexpr int HB_Cob_11 = 425;
+inline constexpr int HB_Cob_29 = 426;
+inline constexpr int HB_NByte = 427;
+inline constexpr int HB_Data = 428;
+inline constexpr int Exit_Without_Saving = 429;
+} // namespace ParGen_Entry
+
+// A missing file gives the defaults; a missing or unusable element gives that field's
+// default. A file that is not well-formed XML throws std::runtime_error naming the file.
+ParGen_Values Load_ParGen_File(const std::filesystem::path& path);
+
+// Writes the file whole, atomically: root General_Parameter, the version comment after
+// it, the eleven elements in their fixed order. Errors throw with the path in the text.
+void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& values);
+
+// The first failing check's catalogue entry, or nothing when every field passes.
+std::optional<int> Controllo_Dati(const ParGen_Values& values);
+
+// True when the heartbeat data text holds exactly num_byte hexadecimal byte tokens.
+bool Check_Dati_HB(std::string_view Date_TXT, int num_byte);

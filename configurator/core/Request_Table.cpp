@@ -1,0 +1,177 @@
+#include "Request_Table.h"
+
+#include "Blank_Trim.h"
+#include "Text_To_Int.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned Blue = 0xE0FAFE;
+constexpr unsigned Yellow = 0xFFFFA8;
+constexpr unsigned Green = 0xA8FFA8;
+constexpr unsigned White = 0xFFFFFF;
+
+constexpr std::span<const char* const> No_Items{};
+
+const Request_Column Read_Columns[] = {
+    {1, "COB", "COB-ID", 507, 532, No_Items, 80, Blue},
+    {2, "CAN_Type", "CAN Type", 508, 533, CAN_Type_Items, 100, Blue},
+    {3, "ID_Modbus", "Address Device", 509, 534, No_Items, 95, Yellow},
+    {4, "Address_Word", "Register Address", 510, 535, No_Items, 105, Yellow},
+    {5, "Type", "Type", 511, 536, Read_Type_Items, 85, Yellow},
+    {6, "Quantity", "N\u00B0 Register", 512, 537, No_Items, 70, Yellow},
+    {7, "CycTime", "Cyclic Time", 515, 540, No_Items, 70, Green},
+    {8, "Max_Error", "Max Error", 516, 541, No_Items, 61, Green},
+    {9, "Mnemonic", "Mnemonic", 517, 542, No_Items, 249, White},
+};
+
+const Request_Column Write_Columns[] = {
+    {1, "COB", "COB-ID", 607, 632, No_Items, 80, Blue},
+    {2, "CAN_Type", "CAN Type", 608, 633, CAN_Type_Items, 100, Blue},
+    {3, "ID_Modbus", "Address Device", 609, 634, No_Items, 95, Yellow},
+    {4, "Address_Word", "Register Address", 610, 635, No_Items, 105, Yellow},
+    {5, "Type", "Type", 611, 636, Write_Type_Items, 85, Yellow},
+    {6, "Quantity", "N\u00B0 Register", 612, 637, No_Items, 70, Yellow},
+    {7, "Mnemonic", "Mnemonic", 613, 638, No_Items, 180, White},
+};
+
+// The rule entries of one kind; the two windows check the same rules under their own
+// catalogue blocks.
+struct Rule_Entries {
+    int can_type_missing;
+    int cob_11;
+    int cob_29;
+    int address_device;
+    int register_address;
+    int type_missing;
+    int quantity_64;
+    int quantity_4;
+    int cyclic_time;   // 0: the kind has no cyclic time
+};
+
+constexpr Rule_Entries Read_Rules{519, 520, 521, 522, 523, 524, 525, 526, 527};
+constexpr Rule_Entries Write_Rules{615, 616, 617, 618, 619, 620, 621, 622, 0};
+
+bool In_Range(std::string_view text, std::int32_t low, std::int32_t high)
+{
+    const std::int32_t value = Text_To_Int(text, -1);
+    return value >= low && value <= high;
+}
+
+bool Counts_Statuses(Request_Kind kind, std::string_view type)
+{
+    if (type == "Coil Status") return true;
+    return kind == Request_Kind::Read && type == "Input Status";
+}
+
+std::optional<int> Check_Row(const Request_Table& table, int row, const Rule_Entries& rules)
+{
+    using namespace Request_Col;
+    const std::string& can_type = table.Cell(row, CAN_Type);
+    if (Is_Blank_Text(can_type)) return rules.can_type_missing;
+    if (can_type == CAN_Type_Items[0]) {
+        if (!In_Range(table.Cell(row, COB), 0, 2047)) return rules.cob_11;
+    } else if (!In_Range(table.Cell(row, COB), 0, 0x1FFFFFFF)) {
+        return rules.cob_29;
+    }
+    if (!In_Range(table.Cell(row, ID_Modbus), 1, 247)) return rules.address_device;
+    if (!In_Range(table.Cell(row, Address_Word), 0, 65535)) return rules.register_address;
+    const std::string& type = table.Cell(row, Type);
+    if (Is_Blank_Text(type)) return rules.type_missing;
+    if (Counts_Statuses(table.Kind(), type)) {
+        if (!In_Range(table.Cell(row, Quantity), 1, 64)) return rules.quantity_64;
+    } else if (!In_Range(table.Cell(row, Quantity), 1, 4)) {
+        return rules.quantity_4;
+    }
+    if (rules.cyclic_time != 0 && !In_Range(table.Cell(row, Read_CycTime), 0, 1000000))
+        return rules.cyclic_time;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const Request_Column> Request_Columns(Request_Kind kind)
+{
+    if (kind == Request_Kind::Read) return Read_Columns;
+    return Write_Columns;
+}
+
+int Request_Column_Count(Request_Kind kind)
+{
+    return static_cast<int>(Request_Columns(kind).size());
+}
+
+Request_Entries Request_Window_Entries(Request_Kind kind)
+{
+    if (kind == Request_Kind::Read) return {506, 518, 528};
+    return {606, 614, 623};
+}
+
+Request_Table::Request_Table(Request_Kind kind)
+    : kind_(kind), columns_(Request_Column_Count(kind)),
+      cells_(static_cast<std::size_t>(Request_Rows * columns_))
+{
+}
+
+std::size_t Request_Table::Index(int row, int column) const
+{
+    if (row < 1 || row > Request_Rows || column < 1 || column > columns_)
+        throw std::out_of_range("Request table cell (" + std::to_string(row) + ", " +
+                                std::to_string(column) + ") does not exist");
+    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+}
+
+const std::string& Request_Table::Cell(int row, int column) const
+{
+    return cells_[Index(row, column)];
+}
+
+void Request_Table::Set_Cell(int row, int column, std::string text)
+{
+    cells_[Index(row, column)] = std::move(text);
+}
+
+std::vector<std::string> Request_Table::Row(int row) const
+{
+    const std::size_t first = Index(row, 1);
+    return {cells_.begin() + static_cast<std::ptrdiff_t>(first),
+            cells_.begin() + static_cast<std::ptrdiff_t>(first + static_cast<std::size_t>(columns_))};
+}
+
+void Request_Table::Set_Row(int row, const std::vector<std::string>& cells)
+{
+    if (cells.size() != static_cast<std::size_t>(columns_))
+        throw std::invalid_argument("Row of " + std::to_string(cells.size()) +
+                                    " cells for a table of " + std::to_string(columns_) + " columns");
+    const std::size_t first = Index(row, 1);
+    for (int c = 0; c < columns_; ++c) cells_[first + static_cast<std::size_t>(c)] = cells[static_cast<std::size_t>(c)];
+}
+
+bool Request_Table::Row_Is_Blank(int row) const
+{
+    for (int c = 1; c <= columns_; ++c)
+        if (!Is_Blank_Text(Cell(row, c))) return false;
+    return true;
+}
+
+void Request_Table::Clear()
+{
+    for (std::string& cell : cells_) cell.clear();
+}
+
+int Request_Table::Used_Rows() const
+{
+    int rows = 0;
+    while (rows < Request_Rows && !Is_Blank_Text(Cell(rows + 1, Request_Col::COB))) ++rows;
+    return rows;
+}
+
+std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table)
+{
+    const Rule_Entries& rules = table.Kind() == Request_Kind::Read ? Read_Rules : Write_Rules;
+    const int used = table.Used_Rows();
+    for (int row = 1; row <= used; ++row)
+        if (auto entry = Check_Row(table, row, rules)) return Request_Check_Failure{row, *entry};
+    return std::nullopt;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The request tables: 500 data rows of texts, nine data columns for read requests
+// (var.xml) and seven for write requests (var2.xml). Rows and columns count from 1, as
+// the windows show them; the header row and the row-number column belong to the window.
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Request_Kind { Read, Write };
+
+inline constexpr int Request_Rows = 500;
+inline constexpr int Request_Max_Columns = 9;
+
+// Data columns shared by both kinds, then those of each kind.
+namespace Request_Col {
+inline constexpr int COB = 1;
+inline constexpr int CAN_Type = 2;
+inline constexpr int ID_Modbus = 3;
+inline constexpr int Address_Word = 4;
+inline constexpr int Type = 5;
+inline constexpr int Quantity = 6;
+inline constexpr int Read_CycTime = 7;
+inline constexpr int Read_Max_Error = 8;
+inline constexpr int Read_Mnemonic = 9;
+inline constexpr int Write_Mnemonic = 7;
+} // namespace Request_Col
+
+// List entries. A list's code is the entry's position.
+inline constexpr std::array<const char*, 2> CAN_Type_Items = {"CAN 2.0A (11 bits)", "CAN 2.0B (29 bits)"};
+inline constexpr std::array<const char*, 4> Read_Type_Items = {"Coil Status", "Input Status",
+                                                               "Holding Register", "Input Register"};
+inline constexpr std::array<const char*, 2> Write_Type_Items = {"Coil Status", "Holding Register"};
+
+struct Request_Column {
+    int column;                           // 1-based data column
+    const char* attribute;                // attribute in the request file
+    const char* header;                   // built-in header text
+    int header_entry;                     // catalogue entry of the header
+    int hint_entry;                       // catalogue entry of the header's hint
+    std::span<const char* const> items;   // list entries; empty for an edit cell
+    int width;                            // pixels
+    unsigned colour;                      // background 0xRRGGBB
+};
+
+// Column definitions of a kind, in column order (9 or 7 entries).
+std::span<const Request_Column> Request_Columns(Request_Kind kind);
+int Request_Column_Count(Request_Kind kind);
+
+// Catalogue entries of the window: the row-number header, the check's lead text, the delete
+// question.
+struct Request_Entries {
+    int row_header;       // "N°"
+    int error_in_row;     // "Error in row "
+    int delete_question;  // "Are you sure to delete the Row number "
+};
+Request_Entries Request_Window_Entries(Request_Kind kind);
+
+class Request_Table {
+public:
+    explicit Request_Table(Request_Kind kind);
+
+    Request_Kind Kind() const { return kind_; }
+    int Column_Count() const { return columns_; }
+
+    // row 1..500, column 1..Column_Count(); anything else throws std::out_of_range.
+    const std::string& Cell(int row, int column) const;
+    void Set_Cell(int row, int column, std::string text);
+
+    // Data cells of a row, in column order.
+    std::vector<std::string> Row(int row) const;
+    void Set_Row(int row, const std::vector<std::string>& cells);
+    bool Row_Is_Blank(int row) const;   // every data cell blank after trimming
+
+    void Clear();
+
+    // Rows before the first row whose COB-ID is blank after trimming: what is checked
+    // and saved.
+    int Used_Rows() const;
+
+private:
+    std::size_t Index(int row, int column) const;
+
+    Request_Kind kind_;
+    int columns_;
+    std::vector<std::string> cells_;    // Request_Rows * columns_, row-major
+};
+
+// A failed row check: the row and the rule's catalogue entry.
+struct Request_Check_Failure {
+    int row;
+    int entry;
+    bool operator==(const Request_Check_Failure&) const = default;
+};
+
+// Checks rows 1..500 up to the first blank COB-ID; the first failure, or nothing.
+std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table);

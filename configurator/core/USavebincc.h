@@ -1,0 +1,95 @@
+#pragma once
+// The configuration compiler: reads ParGen.xml, var.xml and var2.xml of a configuration
+// and builds the device images bank_PG.bin (parameters) and bank_Polls.bin (requests).
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+inline constexpr int Max_Polls = 1024;
+inline constexpr std::size_t PG_Image_Size = 2048;
+inline constexpr std::size_t Poll_Record_Size = 32;
+inline constexpr std::uint32_t COB_29_Bit = 0x80000000u;
+
+struct TPollRec {
+    std::uint32_t COB = 0;           // bit 31 set for a 29-bit identifier
+    std::uint32_t CycTime = 0;
+    std::uint8_t ID_Modbus = 0;
+    std::uint8_t Func = 0;
+    std::uint16_t Address_Word = 0;
+    std::uint16_t Quantity = 0;
+    std::array<std::uint8_t, 10> Reserved_1{};
+    std::uint32_t Max_Error = 0;
+    std::array<std::uint8_t, 4> Reserved_2{};
+};
+
+struct Param_Set {
+    std::uint32_t CAN_Bitrate = 250000;
+    std::uint32_t CAN_Bitrate_2 = 250000;
+    std::uint32_t Ser_Baudrate = 9600;
+    std::uint32_t Parity = 0;
+    std::uint32_t Time_Out = 1000;
+    std::uint32_t Delay_Cyclic = 100;
+    std::uint32_t N_Polls = 0;
+    std::uint32_t HB_Cob = 0;
+    std::array<std::uint8_t, 8> HB_Data{};
+    std::uint32_t HB_NByte = 0;
+    std::uint32_t HB_Time = 0;
+};
+
+struct Compile_Files {
+    std::filesystem::path ParGen_File;
+    std::filesystem::path Var_File;
+    std::filesystem::path Var2_File;
+};
+
+// The three files of the configuration folder `conf_dir`.
+Compile_Files Configuration_Files(const std::filesystem::path& conf_dir);
+
+// CAN bit rate of a CAN_Baud index and Modbus baud rate of a Baudrate index.
+std::uint32_t CAN_Bitrate_Of(std::int32_t CAN_Baud);
+std::uint32_t Ser_Baudrate_Of(std::int32_t Baudrate);
+
+// Fixed storage for one compile; every Create_Bin rebuilds it from scratch. Errors throw
+// std::runtime_error with a text naming the file (and the row and attribute).
+class Bin_Compiler {
+public:
+    // Init_Param, Clear_Polls, Load_Request, Load_Setting, Load_ParGen, Make_PG, Make_Polls.
+    void Create_Bin(const Compile_Files& files);
+    // Writes conf_dir/bin/bank_PG.bin and bank_Polls.bin (creating `bin` when missing).
+    // Both images are written completely to temporary files before either replaces its
+    // old file; a failure leaves the old images as they were.
+    void Save_Bin(const std::filesystem::path& conf_dir) const;
+
+    void Init_Param();
+    void Clear_Polls();
+    void Load_Request(const std::filesystem::path& Var_File);
+    void Load_Setting(const std::filesystem::path& Var2_File);
+    void Load_ParGen(const std::filesystem::path& ParGen_File);
+    void Make_PG();
+    void Make_Polls();
+    // Stores the heartbeat bytes of `text` into HB_Data; true when `count` tokens were all
+    // read. A count above 8 fails and stores nothing.
+    bool Read_Data_HB(std::int32_t count, std::string_view text);
+
+    const Param_Set& Params() const { return params_; }
+    const TPollRec& Poll(int index) const { return polls_.at(static_cast<std::size_t>(index)); }
+    std::span<const std::uint8_t> PG_Image() const { return {pg_image_.data(), pg_length_}; }
+    std::span<const std::uint8_t> Polls_Image() const { return {polls_image_.data(), polls_length_}; }
+
+private:
+    void Load_Rows(const std::filesystem::path& file, bool write_requests);
+
+    Param_Set params_;
+    std::array<TPollRec, Max_Polls> polls_{};
+    std::array<std::uint8_t, PG_Image_Size> pg_image_{};
+    std::array<std::uint8_t, Max_Polls * Poll_Record_Size> polls_image_{};
+    std::size_t pg_length_ = 0;
+    std::size_t polls_length_ = 0;
+    bool built_ = false;
+};
+
+// Create_Bin and Save_Bin for the configuration folder `conf_dir`: what the update step
+// and `struttorc compile` run. Throws on any error, with nothing written.
+void Compile_Configuration(const std::filesystem::path& conf_dir);

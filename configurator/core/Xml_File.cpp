@@ -1,0 +1,32 @@
+#include "Xml_File.h"
+
+#include "Atomic_File.h"
+
+#include <sstream>
+#include <stdexcept>
+
+void Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc)
+{
+    // A whitespace-only value is kept when it is an element's only content, so a blank
+    // typed into a field comes back as typed; whitespace between elements is dropped.
+    const pugi::xml_parse_result result =
+        doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) {
+        std::string text = "Cannot read XML file \"" + path.string() + "\": " + result.description();
+        if (result.status != pugi::status_file_not_found && result.status != pugi::status_io_error)
+            text += " at byte " + std::to_string(result.offset);
+        throw std::runtime_error(text);
+    }
+}
+
+std::string Xml_Bytes(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& doc)
+{
+    Write_File_Atomic(path, Xml_Bytes(doc));
+}

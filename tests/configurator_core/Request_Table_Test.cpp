@@ -1,0 +1,381 @@
+#include "Configuration_Fixture.h"
+
+#include "Request_Editor.h"
+#include "Request_File.h"
+#include "Request_Table.h"
+#include "UComon.h"
+
+#include <gtest/gtest.h>
+
+using namespace config_test;
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+const Cells Good_Read = {"0x181", "CAN 2.0A (11 bits)", "1", "0", "Holding Register", "4", "1000", "3", "Temp"};
+const Cells Good_Write = {"0x201", "CAN 2.0A (11 bits)", "1", "16", "Holding Register", "2", "Set"};
+
+Cells Numbered(int n, int columns)
+{
+    Cells cells;
+    for (int c = 1; c <= columns; ++c) cells.push_back(std::to_string(n) + "." + std::to_string(c));
+    return cells;
+}
+
+TEST(Request_Table, LoadTurnsCodesIntoListTexts)
+{
+    Temp_Folder dir;
+    Write_Text(dir / "var.xml", Request_Xml(
+        R"(<row COB=" 0x181" CAN_Type="5" ID_Modbus="1" Address_Word="0" Type="3" Quantity="4" CycTime="10" Mnemonic="a&amp;b"/>)"
+        R"(<!-- a comment is no row --><other COB="2" CAN_Type="0" ID_Modbus="" Address_Word="" Type="7" Quantity="" CycTime="" Max_Error="" Mnemonic=""/>)"));
+    Request_Table table(Request_Kind::Read);
+    table.Set_Cell(5, 1, "left from before");
+    const Request_Load_Result result = Load_Request_File(dir / "var.xml", table);
+    EXPECT_EQ(result.rows_loaded, 2);
+    EXPECT_EQ(result.rows_left_out, 0);
+    EXPECT_EQ(table.Row(1), (Cells{" 0x181", "CAN 2.0B (29 bits)", "1", "0", "Input Register", "4", "10", "0", "a&b"}));
+    EXPECT_EQ(table.Row(2), (Cells{"2", "CAN 2.0A (11 bits)", "", "", "", "", "", "", ""}));
+    EXPECT_TRUE(table.Row_Is_Blank(5));
+
+    Write_Text(dir / "var2.xml", Request_Xml(
+        R"(<row COB="1" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic="m"/>)"
+        R"(<row COB="2" CAN_Type="1" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" Mnemonic=""/>)"
+        R"(<row COB="3" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="1" Mnemonic=""/>)"));
+    Request_Table write(Request_Kind::Write);
+    Load_Request_File(dir / "var2.xml", write);
+    EXPECT_EQ(write.Cell(1, Request_Col::Type), "Coil Status");
+    EXPECT_EQ(write.Cell(2, Request_Col::Type), "Holding Register");
+    EXPECT_EQ(write.Cell(2, Request_Col::CAN_Type), "CAN 2.0B (29 bits)");
+    EXPECT_EQ(write.Cell(3, Request_Col::Type), "");
+}
+
+TEST(Request_Table, LoadErrorsNameFileRowAndAttributeAndKeepEarlierRows)
+{
+    struct Case {
+        Request_Kind kind;
+        std::string second_row;
+        std::string attribute;
+    };
+    const Case cases[] = {
+        {Request_Kind::Read, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" CycTime="0" Mnemonic=""/>)", "\"Quantity\""},
+        {Request_Kind::Read, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0"/>)", "\"Mnemonic\""},
+        {Request_Kind::Read, R"(<row COB="2" CAN_Type="A" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0" Mnemonic=""/>)", "\"CAN_Type\""},
+        {Request_Kind::Write, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1"/>)", "\"Mnemonic\""},
+        {Request_Kind::Write, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="" Quantity="1" Mnemonic=""/>)", "\"Type\""},
+    };
+    Temp_Folder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second_row);
+        const std::string first = c.kind == Request_Kind::Read
+            ? R"(<row COB="1" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0" Mnemonic="first"/>)"
+            : R"(<row COB="1" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" Mnemonic="first"/>)";
+        Write_Text(dir / "var.xml", Request_Xml(first + c.second_row));
+        Request_Table table(c.kind);
+        try {
+            Load_Request_File(dir / "var.xml", table);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find((dir / "var.xml").string()), std::string::npos) << text;
+            EXPECT_NE(text.find("row 2"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.attribute), std::string::npos) << text;
+        }
+        EXPECT_EQ(table.Cell(1, table.Column_Count()), "first");
+    }
+}
+
+TEST(Request_Table, MalformedFileIsAnErrorNamingIt)
+{
+    Temp_Folder dir;
+    Write_Text(dir / "var.xml", "<COB_Request><row COB=\"1\"></COB_Request>");
+    Request_Table table(Request_Kind::Read);
+    EXPECT_THROW(
+        {
+            try {
+                Load_Request_File(dir / "var.xml", table);
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("var.xml"), std::string::npos);
+                throw;
+            }
+        },
+        std::runtime_error);
+}
+
+TEST(Request_Table, MoreThanFiveHundredRowsLoadsTheFirstAndCountsTheRest)
+{
+    Temp_Folder dir;
+    std::string rows;
+    for (int i = 1; i <= 503; ++i)
+        rows += R"(<row COB=")" + std::to_string(i) + R"(" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic=""/>)";
+    Write_Text(dir / "var2.xml", Request_Xml(rows));
+    Request_Table table(Request_Kind::Write);
+    const Request_Load_Result result = Load_Request_File(dir / "var2.xml", table);
+    EXPECT_EQ(result.rows_loaded, 500);
+    EXPECT_EQ(result.rows_left_out, 3);
+    EXPECT_EQ(table.Cell(500, Request_Col::COB), "500");
+    EXPECT_EQ(table.Used_Rows(), 500);
+}
+
+TEST(Request_Table, SaveWritesRowsUpToTheFirstBlankCobId)
+{
+    Temp_Folder dir;
+    Request_Table read(Request_Kind::Read);
+    read.Set_Row(1, {" 0x181", "CAN 2.0A (11 bits)", "1", "0", "Holding Register", "4", "1000", "", "<T&\">"});
+    read.Set_Row(2, {"2", "CAN 2.0B (29 bits)", "1", "0", "anything", "4", "0", "3", ""});
+    read.Set_Row(3, {" \t", "CAN 2.0A (11 bits)", "1", "0", "Coil Status", "1", "0", "0", ""});
+    read.Set_Row(4, Good_Read);   // after the blank COB-ID: gone
+    Save_Request_File(dir / "var.xml", read);
+    EXPECT_EQ(Read_Text(dir / "var.xml"),
+              "<COB_Request>"
+              R"(<row COB=" 0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="" Mnemonic="&lt;T&amp;&quot;>"/>)"
+              R"(<row COB="2" CAN_Type="1" ID_Modbus="1" Address_Word="0" Type="3" Quantity="4" CycTime="0" Max_Error="3" Mnemonic=""/>)"
+              "</COB_Request><!--SW_VERSION = 2.000-->");
+
+    Request_Table write(Request_Kind::Write);
+    write.Set_Row(1, Good_Write);
+    write.Set_Row(2, {"3", "", "1", "0", "Coil Status", "1", ""});
+    Save_Request_File(dir / "var2.xml", write);
+    EXPECT_EQ(Read_Text(dir / "var2.xml"),
+              "<COB_Request>"
+              R"(<row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic="Set"/>)"
+              R"(<row COB="3" CAN_Type="1" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic=""/>)"
+              "</COB_Request><!--SW_VERSION = 2.000-->");
+
+    // Saved rows read back as they were, with the list texts that the codes stand for.
+    Request_Table again(Request_Kind::Read);
+    Load_Request_File(dir / "var.xml", again);
+    EXPECT_EQ(again.Row(1), read.Row(1));
+    EXPECT_EQ(again.Cell(2, Request_Col::Type), "Input Register");
+    EXPECT_EQ(again.Used_Rows(), 2);
+
+    Save_Request_File(dir / "empty.xml", Request_Table(Request_Kind::Write));
+    EXPECT_EQ(Read_Text(dir / "empty.xml"), "<COB_Request/><!--SW_VERSION = 2.000-->");
+}
+
+TEST(Request_Table, FailedSaveNamesThePath)
+{
+    Temp_Folder dir;
+    const std::filesystem::path path = dir / "missing-folder" / "var.xml";
+    try {
+        Save_Request_File(path, Request_Table(Request_Kind::Read));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+}
+
+struct Check_Case {
+    int column;
+    std::string text;
+    std::optional<int> entry;
+};
+
+void Run_Check_Cases(Request_Kind kind, const Cells& good, const std::vector<Check_Case>& cases)
+{
+    for (const Check_Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column) + " \"" + c.text + "\"");
+        Request_Table table(kind);
+        table.Set_Row(1, good);
+        table.Set_Row(2, good);
+        table.Set_Cell(2, c.column, c.text);
+        const auto failure = Controllo_dati(table);
+        if (c.entry) {
+            EXPECT_EQ(failure, (Request_Check_Failure{2, *c.entry}));
+        } else {
+            EXPECT_EQ(failure, std::nullopt);
+        }
+    }
+}
+
+TEST(Request_Table, ReadChecks)
+{
+    using namespace Request_Col;
+    Run_Check_Cases(Request_Kind::Read, Good_Read, {
+        {COB, "  ", std::nullopt},            // the table ends at row 2
+        {COB, " 0x7FF", std::nullopt},
+        {COB, "2047", std::nullopt},
+        {COB, "0x800", 520},
+        {COB, "0x7FF ", 520},
+        {COB, "-1", 520},
+        {CAN_Type, " ", 519},
+        {ID_Modbus, "1", std::nullopt},
+        {ID_Modbus, "247", std::nullopt},
+        {ID_Modbus, "0", 522},
+        {ID_Modbus, "248", 522},
+        {Address_Word, "65535", std::nullopt},
+        {Address_Word, "65536", 523},
+        {Type, "", 524},
+        {Quantity, "4", std::nullopt},
+        {Quantity, "5", 526},
+        {Quantity, "0", 526},
+        {Read_CycTime, "0", std::nullopt},
+        {Read_CycTime, "1000000", std::nullopt},
+        {Read_CycTime, "1000001", 527},
+        {Read_CycTime, "", 527},
+        {Read_Max_Error, "", std::nullopt},
+        {Read_Mnemonic, "", std::nullopt},
+    });
+    Cells coil = Good_Read;
+    coil[Type - 1] = "Coil Status";
+    Cells input_status = Good_Read;
+    input_status[Type - 1] = "Input Status";
+    Cells input_register = Good_Read;
+    input_register[Type - 1] = "Input Register";
+    Run_Check_Cases(Request_Kind::Read, coil, {{Quantity, "64", std::nullopt}, {Quantity, "65", 525}});
+    Run_Check_Cases(Request_Kind::Read, input_status, {{Quantity, "64", std::nullopt}, {Quantity, "0", 525}});
+    Run_Check_Cases(Request_Kind::Read, input_register, {{Quantity, "4", std::nullopt}, {Quantity, "5", 526}});
+    Cells extended = Good_Read;
+    extended[CAN_Type - 1] = "CAN 2.0B (29 bits)";
+    Run_Check_Cases(Request_Kind::Read, extended, {{COB, "0x1FFFFFFF", std::nullopt}, {COB, "0x20000000", 521}});
+}
+
+TEST(Request_Table, WriteChecks)
+{
+    using namespace Request_Col;
+    Run_Check_Cases(Request_Kind::Write, Good_Write, {
+        {CAN_Type, "", 615},
+        {COB, "0x800", 616},
+        {ID_Modbus, "248", 618},
+        {Address_Word, "-1", 619},
+        {Type, " ", 620},
+        {Quantity, "4", std::nullopt},
+        {Quantity, "5", 622},
+        {Write_Mnemonic, "", std::nullopt},
+    });
+    Cells coil = Good_Write;
+    coil[Type - 1] = "Coil Status";
+    Run_Check_Cases(Request_Kind::Write, coil, {{Quantity, "64", std::nullopt}, {Quantity, "65", 621}});
+    Cells extended = Good_Write;
+    extended[CAN_Type - 1] = "CAN 2.0B (29 bits)";
+    Run_Check_Cases(Request_Kind::Write, extended, {{COB, "0x1FFFFFFF", std::nullopt}, {COB, "0x20000000", 617}});
+}
+
+TEST(Request_Table, CheckTextJoinsLeadRowAndRule)
+{
+    auto catalogue = [](int entry) {
+        return entry == 518 ? std::string("Error in row ") : entry == 520 ? std::string("!! COB-ID must be between 0x000 and 0x7FF") : std::string("?");
+    };
+    EXPECT_EQ(Request_Check_Text(Request_Kind::Read, {12, 520}, catalogue),
+              "Error in row 12!! COB-ID must be between 0x000 and 0x7FF");
+    EXPECT_EQ(Request_Check_Text(Request_Kind::Write, {3, 616}, [](int entry) { return std::to_string(entry) + "|"; }),
+              "614|3616|");
+}
+
+class Row_Operations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Copy_Buffer.clear();
+        for (int r = 1; r <= 3; ++r) table.Set_Row(r, Numbered(r, 9));
+    }
+    void TearDown() override { Copy_Buffer.clear(); }
+
+    Request_Table table{Request_Kind::Read};
+};
+
+TEST_F(Row_Operations, DeleteMovesRowsUp)
+{
+    Grid_Delete_Row(1, table);
+    EXPECT_EQ(table.Row(1), Numbered(2, 9));
+    EXPECT_EQ(table.Row(2), Numbered(3, 9));
+    EXPECT_TRUE(table.Row_Is_Blank(3));
+
+    table.Set_Row(500, Numbered(500, 9));
+    table.Set_Row(499, Numbered(499, 9));
+    Grid_Delete_Row(500, table);
+    EXPECT_TRUE(table.Row_Is_Blank(500));
+    EXPECT_EQ(table.Row(499), Numbered(499, 9));
+}
+
+TEST_F(Row_Operations, InsertMovesRowsDownAndLosesRowFiveHundred)
+{
+    table.Set_Row(500, Numbered(500, 9));
+    table.Set_Row(499, Numbered(499, 9));
+    Grid_Insert_Row(2, table);
+    EXPECT_EQ(table.Row(1), Numbered(1, 9));
+    EXPECT_TRUE(table.Row_Is_Blank(2));
+    EXPECT_EQ(table.Row(3), Numbered(2, 9));
+    EXPECT_EQ(table.Row(4), Numbered(3, 9));
+    EXPECT_EQ(table.Row(500), Numbered(499, 9));
+    // The empty row ends the table for check and save.
+    EXPECT_EQ(table.Used_Rows(), 1);
+
+    Grid_Insert_Row(500, table);
+    EXPECT_TRUE(table.Row_Is_Blank(500));
+}
+
+TEST_F(Row_Operations, CopyAndPasteOutcomes)
+{
+    Request_Editor editor(Request_Kind::Read);
+    editor.Table().Set_Row(1, Numbered(1, 9));
+    editor.Table().Set_Cell(3, Request_Col::Read_Mnemonic, "only a mnemonic");
+    int questions = 0;
+    auto answer = [&](bool yes) {
+        return [&questions, yes](int entry) {
+            EXPECT_EQ(entry, 800);
+            ++questions;
+            return yes;
+        };
+    };
+
+    EXPECT_EQ(editor.Paste_Row(2, answer(true)), Paste_Outcome::No_Copy);
+
+    editor.Copy_Row(1);
+    EXPECT_TRUE(editor.Do_Copy());
+    EXPECT_EQ(editor.Paste_Row(2, answer(true)), Paste_Outcome::Pasted);   // empty row: no question
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(editor.Table().Row(2), Numbered(1, 9));
+    EXPECT_EQ(editor.Paste_Row(4, answer(true)), Paste_Outcome::No_Copy);  // a copy pastes once
+
+    editor.Copy_Row(1);
+    EXPECT_EQ(editor.Paste_Row(3, answer(false)), Paste_Outcome::Not_Confirmed);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(editor.Table().Cell(3, Request_Col::COB), "");
+    EXPECT_FALSE(editor.Do_Copy());
+
+    editor.Copy_Row(1);
+    EXPECT_EQ(editor.Paste_Row(3, answer(true)), Paste_Outcome::Pasted);
+    EXPECT_EQ(editor.Table().Row(3), Numbered(1, 9));
+
+    // A new showing of the window forgets the copy, though the buffer is still there.
+    editor.Copy_Row(1);
+    Temp_Folder dir;
+    editor.Show(dir / "var.xml");
+    EXPECT_FALSE(editor.Do_Copy());
+    EXPECT_EQ(Copy_Buffer, Numbered(1, 9));
+    EXPECT_EQ(editor.Paste_Row(1, answer(true)), Paste_Outcome::No_Copy);
+}
+
+TEST_F(Row_Operations, BufferOfTheOtherTableDoesNotFit)
+{
+    Grid_Copy_Row(table, 1);
+    Request_Table write(Request_Kind::Write);
+    EXPECT_EQ(Grid_Paste_Row(write, 1, true, [](int) { return true; }), Paste_Outcome::Wrong_Size);
+    EXPECT_TRUE(write.Row_Is_Blank(1));
+}
+
+TEST(Grid_Enter_Key, MovesToTheNextCell)
+{
+    struct Case {
+        bool jump;
+        char key;
+        Grid_Cell current;
+        std::optional<Grid_Cell> next;
+    };
+    const Case cases[] = {
+        {true, Enter_Key, {1, 1}, Grid_Cell{1, 2}},
+        {true, Enter_Key, {7, 8}, Grid_Cell{7, 9}},
+        {true, Enter_Key, {7, 9}, Grid_Cell{8, 1}},
+        {true, Enter_Key, {500, 9}, Grid_Cell{1, 1}},
+        {true, Enter_Key, {0, 3}, Grid_Cell{0, 3}},    // swallowed without a move
+        {true, 'a', {1, 1}, std::nullopt},
+        {false, Enter_Key, {1, 1}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current.row) + "," + std::to_string(c.current.column));
+        EXPECT_EQ(Grid_Enter_Key(c.jump, c.key, c.current, 9), c.next);
+    }
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// Runs the built struttorc binary as a user's script would.
+#include <cctype>
+#include "Configuration_Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using namespace config_test;
+
+extern char** environ;
+
+namespace {
+
+struct Run_Result {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+Run_Result Run_Struttorc(const Temp_Folder& scratch, std::vector<std::string> args)
+{
+    args.insert(args.begin(), STRUTTORC_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string out_path = (scratch / "stdout.txt").string();
+    const std::string err_path = (scratch / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Run_Result result;
+    if (spawn_error != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = Read_Text(out_path);
+    result.err = Read_Text(err_path);
+    return result;
+}
+
+class Struttorc_Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(conf / "bin");
+        Write_Text(conf / "bin" / "placeholder", "");
+        Write_Text(conf / "var.xml", Request_Xml(
+            R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="3" Mnemonic="Temp"/>)"));
+        Write_Text(conf / "var2.xml", Request_Xml(
+            R"(<row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic="Set"/>)"));
+    }
+    std::filesystem::path Bin(const char* name) const { return conf / "bin" / name; }
+
+    Temp_Folder scratch;
+    Temp_Folder conf;
+};
+
+TEST_F(Struttorc_Test, CompileThenDump)
+{
+    const Run_Result compile = Run_Struttorc(scratch, {"compile", conf.Path().string()});
+    ASSERT_EQ(compile.exit_code, 0) << compile.err;
+    EXPECT_EQ(std::filesystem::file_size(Bin("bank_PG.bin")), 2048u);
+    EXPECT_EQ(std::filesystem::file_size(Bin("bank_Polls.bin")), 64u);
+    EXPECT_NE(compile.out.find("2 requests"), std::string::npos) << compile.out;
+
+    const Run_Result dump = Run_Struttorc(scratch, {"dump", Bin("bank_PG.bin").string(), Bin("bank_Polls.bin").string()});
+    EXPECT_EQ(dump.exit_code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("Request count         2"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("1: COB-ID 0x201 (11-bit), cycle 0 ms, slave 1, function 16 (Write Multiple Registers)"),
+              std::string::npos) << dump.out;
+
+    const Run_Result json = Run_Struttorc(scratch, {"dump", "--json", Bin("bank_Polls.bin").string()});
+    EXPECT_EQ(json.exit_code, 0);
+    EXPECT_EQ(json.out.rfind(R"([{"file":)", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find(R"("function":16,"function_name":"Write Multiple Registers")"), std::string::npos) << json.out;
+
+    // A damaged image: the dump says so and exits 1.
+    std::string pg = Read_Text(Bin("bank_PG.bin"));
+    pg[0] = static_cast<char>(pg[0] + 1);
+    Write_Text(scratch / "bank_PG.bin", pg);
+    const Run_Result damaged = Run_Struttorc(scratch, {"dump", (scratch / "bank_PG.bin").string()});
+    EXPECT_EQ(damaged.exit_code, 1);
+    EXPECT_NE(damaged.out.find("WRONG"), std::string::npos) << damaged.out;
+
+    const Run_Result missing = Run_Struttorc(scratch, {"dump", (scratch / "none.bin").string()});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("none.bin"), std::string::npos) << missing.err;
+}
+
+TEST_F(Struttorc_Test, CompileErrorWritesNothing)
+{
+    Write_Text(conf / "var2.xml", Request_Xml(R"(<row COB="0x201" CAN_Type="0" ID_Modbus="1" Type="1" Quantity="2"/>)"));
+    const Run_Result run = Run_Struttorc(scratch, {"compile", conf.Path().string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("var2.xml"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Address_Word"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Bin("bank_PG.bin")));
+    EXPECT_FALSE(std::filesystem::exists(Bin("bank_Polls.bin")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(conf / "bin"), {}), 1);   // no stray temporaries
+}
+
+TEST_F(Struttorc_Test, CompileCreatesTheBinFolderAndRefusesAMissingFolder)
+{
+    std::filesystem::remove_all(conf / "bin");
+    EXPECT_EQ(Run_Struttorc(scratch, {"compile", conf.Path().string()}).exit_code, 0);
+    EXPECT_EQ(std::filesystem::file_size(Bin("bank_Polls.bin")), 64u);
+
+    const Run_Result missing = Run_Struttorc(scratch, {"compile", (conf / "nowhere").string()});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+}
+
+TEST_F(Struttorc_Test, WrongUsage)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"compile"}, {"compile", "a", "b"}, {"dump"}, {"dump", "--json"}}) {
+        const Run_Result run = Run_Struttorc(scratch, args);
+        EXPECT_EQ(run.exit_code, 2);
+        std::string err = run.err;
+        for (char& c : err) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(err.find("usage"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
