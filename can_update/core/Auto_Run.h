@@ -37,7 +37,7 @@ public:
 // Waits for the running request; a link failure inside the worker is raised here as LinkError.
 void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker);
 
-class Auto_Run_Host : public Run_Host {
+class Auto_Run_Host : public virtual Run_Host {
 public:
     virtual void Show_Status(int init, int firmware, int project) = 0;
     // Why a line went to "Error" or "Error After Read", for hosts that can say more.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class Firmware_Host : public Run_Host {
+class Firmware_Host : public virtual Run_Host {
 public:
     virtual void Show_Firmware(const std::string& text) = 0;
 };
