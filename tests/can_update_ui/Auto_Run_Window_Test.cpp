@@ -7,9 +7,23 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
     Simulator sim(Dir, {});
     ASSERT_TRUE(sim.Ready());
     auto w = Real_Window({sim.Port, "8", "FW", "FR", "NO", "NO", Dir / "fw.sim", Dir / "proj/"});
+    // The window keeps handling events while the run waits, with its buttons off.
+    int busy_ticks = 0;
+    bool button_enabled_while_busy = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!w->Busy()) return;
+        ++busy_ticks;
+        button_enabled_while_busy |= w->LbButton5->isEnabled() || w->Btn_Connect->isEnabled();
+    });
+    watch.start(20);
     w->show();
     ASSERT_TRUE(Wait_For_Run(*w));
+    watch.stop();
     std::string summary = sim.Stop();
+    EXPECT_GT(busy_ticks, 0);
+    EXPECT_FALSE(button_enabled_while_busy);
+    EXPECT_TRUE(w->LbButton5->isEnabled());
     EXPECT_TRUE(Dialog.Errors.isEmpty()) << Dialog.Errors.join("|").toStdString();
     EXPECT_EQ(w->LInit->text(), "OK");
     EXPECT_EQ(w->LFirm->text(), "OK");
