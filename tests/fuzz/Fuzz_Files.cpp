@@ -11,6 +11,7 @@
 #include "USavebincc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -20,8 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Thousands of small files are written and read: memory-backed storage keeps the suite fast
+// on a busy disk. TMPDIR, when set, still decides.
+fs::path Scratch_Base()
+{
+    std::error_code ec;
+    if (!std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 struct Scratch {
-    fs::path dir = fs::temp_directory_path() / ("struttor_fuzz_" + std::to_string(::getpid()));
+    fs::path dir = Scratch_Base() / ("struttor_fuzz_" + std::to_string(::getpid()));
     Scratch() { fs::create_directories(dir); }
     ~Scratch()
     {

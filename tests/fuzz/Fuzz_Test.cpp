@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
@@ -94,8 +95,12 @@ bool Run_One(const Fuzz_Entry& entry, const std::string& input)
 {
     current_entry = &entry;
     current_input = &input;
+    // A heap block of exactly the input's size, as a fuzzer hands it over: a read past the
+    // end hits the sanitizer's red zone instead of a string's spare capacity.
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[input.size()]);
+    std::copy(input.begin(), input.end(), bytes.get());
     try {
-        entry.run(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        entry.run(bytes.get(), input.size());
         return true;
     } catch (const Fuzz_Failure& e) {
         ADD_FAILURE() << entry.name << ": " << e.what() << "\ninput (" << input.size() << " bytes): \""
