@@ -119,7 +119,10 @@ int Scan_Reports(std::string_view text, const std::function<bool(const Report&)>
     int seen = 0;
     std::size_t pos = text.find("PR=");
     while (pos != std::string_view::npos) {
-        std::string_view rest = Trim(text.substr(pos + 3));
+        // A report ends with its line: what follows a line end belongs to the next report,
+        // and may not have arrived yet when the reply is judged on its whole lines.
+        std::string_view rest = text.substr(pos + 3);
+        rest = Trim(rest.substr(0, rest.find_first_of("\r\n")));
         pos = text.find("PR=", pos + 3);
         ++seen;
         std::string_view id = Trim(rest.substr(0, 8));

@@ -1,11 +1,11 @@
 #include "Settings_File.h"
 
 #include "Atomic_File.h"
+#include "Xml_File.h"
 
 #include <pugixml.hpp>
 
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -109,9 +109,7 @@ std::string Settings_Document(const Program_State& state)
     leaf(net, "enable_jump_field_tables", flag(state.Jump_Field_Tables));
     leaf(net, "Double_Click_Auto_Size", flag(state.Double_Click_Auto_Size));
 
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    return Xml_Bytes(doc);
 }
 
 void Save_Setting(const std::string& path, const Program_State& state)

@@ -23,7 +23,13 @@ std::string Xml_Bytes(const pugi::xml_document& doc)
 {
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    // A carriage return in element text is written raw, and a reader turns a raw one into a
+    // line feed: write it as a character reference so the value reads back as it was. The
+    // raw format writes no line ends of its own, so every one here comes from a value.
+    std::string bytes = out.str();
+    for (std::size_t at = bytes.find('\r'); at != std::string::npos; at = bytes.find('\r', at))
+        bytes.replace(at, 1, "&#13;");
+    return bytes;
 }
 
 void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& doc)

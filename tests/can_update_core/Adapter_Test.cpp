@@ -111,6 +111,19 @@ TEST(Adapter, ReportScanSkipsForeignIdentifiersAndTakesSpacesAfterPrefix)
     EXPECT_EQ(seen, (std::vector<std::string>{"10000000", ".K.O    "}));
 }
 
+TEST(Adapter, ReportEndsWithItsLine)
+{
+    // Data on the next line is not this report's: judged on whole lines before the rest
+    // arrived, the reply must read the same as after.
+    std::vector<bool> good;
+    Scan_Reports("PR=220559FF\r3332313037363534 08\r\nPR=\r\n220559FF 3030303030303030 08\r\n",
+                 [&](const Report& r) {
+                     good.push_back(r.Chars.has_value());
+                     return true;
+                 });
+    EXPECT_EQ(good, (std::vector<bool>{false}));
+}
+
 TEST(Adapter, QuietReplyJoinsSplitOutputAndEndsOnTwoEmptyPolls)
 {
     Fake_Rig rig;
