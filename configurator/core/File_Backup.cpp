@@ -1,0 +1,26 @@
+#include "File_Backup.h"
+
+#include "Atomic_File.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+std::filesystem::path File_Backup::Backup_Path(const std::filesystem::path& file)
+{
+    std::filesystem::path backup = file;
+    backup += ".bak";
+    return backup;
+}
+
+std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesystem::path& file) const
+{
+    if (!pending_ || !std::filesystem::exists(file)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) throw std::runtime_error("Cannot read file \"" + file.string() + "\" to keep a copy of it");
+    const std::filesystem::path backup = Backup_Path(file);
+    Write_File_Atomic(backup, bytes);
+    return backup;
+}
