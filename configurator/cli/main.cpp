@@ -1,37 +1,47 @@
-// struttorc: the configurator's command-line tools.
-#include "Cmd_Compile.h"
-#include "Cmd_Dump.h"
+// struttorc: the configurator's command-line tools. Usage: struttorc COMMAND [ARGS...]
+#include "Commands.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
-#include <string_view>
+
+std::vector<Command>& Command_Registry()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
 
 namespace {
 
-struct Command {
-    std::string_view name;
-    int (*run)(int argc, char** argv);
-    std::string_view summary;
-};
-
-const Command Commands[] = {
-    {"compile", Cmd_Compile, "compile DIR            build DIR/bin/bank_PG.bin and bank_Polls.bin"},
-    {"dump", Cmd_Dump, "dump [--json] FILE...  decode device images"},
-};
-
-int Usage()
+void Usage(std::ostream& out)
 {
-    std::cerr << "usage: struttorc COMMAND [ARGUMENTS]\n";
-    for (const Command& c : Commands) std::cerr << "  " << c.summary << "\n";
-    return 2;
+    std::vector<Command> commands = Command_Registry();
+    std::sort(commands.begin(), commands.end(),
+              [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    out << "Usage: struttorc COMMAND [ARGS...]\n\nCommands:\n";
+    for (const Command& c : commands)
+        out << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) return Usage();
-    for (const Command& c : Commands)
-        if (c.name == argv[1]) return c.run(argc - 2, argv + 2);
-    std::cerr << "struttorc: unknown command \"" << argv[1] << "\"\n";
-    return Usage();
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        Usage(argc < 2 ? std::cerr : std::cout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const Command& c : Command_Registry()) {
+        if (std::strcmp(c.name, argv[1]) == 0) {
+            try {
+                return c.run(Command_Args(argv + 2, argv + argc), std::cout, std::cerr);
+            } catch (const std::exception& e) {
+                std::cerr << "struttorc " << c.name << ": " << e.what() << "\n";
+                return 1;
+            }
+        }
+    }
+    std::cerr << "struttorc: unknown command \"" << argv[1] << "\"\n\n";
+    Usage(std::cerr);
+    return 2;
 }

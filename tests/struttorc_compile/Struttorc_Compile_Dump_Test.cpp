@@ -1,4 +1,5 @@
 // Runs the built struttorc binary as a user's script would.
+#include <cctype>
 #include "Configuration_Fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,9 @@ TEST_F(Struttorc_Test, WrongUsage)
              {}, {"frobnicate"}, {"compile"}, {"compile", "a", "b"}, {"dump"}, {"dump", "--json"}}) {
         const Run_Result run = Run_Struttorc(scratch, args);
         EXPECT_EQ(run.exit_code, 2);
-        EXPECT_NE(run.err.find("usage"), std::string::npos) << run.err;
+        std::string err = run.err;
+        for (char& c : err) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(err.find("usage"), std::string::npos) << run.err;
     }
 }
 

@@ -1,0 +1,91 @@
+#include "Conf_Store.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char Upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Upper_Case(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), Upper);
+    return s;
+}
+
+} // namespace
+
+int Create_Configuration(const std::string& projects_dir, const std::string& name)
+{
+    if (name.empty())
+        return 107;
+    // A name is one folder under PROJECTS: a separator would reach other folders.
+    if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        return 105;
+    const fs::path dir = Join_Path(projects_dir, name);
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return 106;
+    if (!fs::create_directory(dir, ec) || ec)
+        return 105;
+    fs::create_directories(dir / "bin", ec); // a missing bin shows up where the compiler writes
+    return 0;
+}
+
+int New_Configuration(Program_State& state, const std::string& name)
+{
+    const int error = Create_Configuration(state.Projects_Dir, name);
+    if (error != 0)
+        return error;
+    state.Conf_Name = name;
+    state.Conf_Dir = Join_Path(state.Projects_Dir, state.Conf_Name);
+    Set_Files(state);
+    return 0;
+}
+
+std::vector<std::string> Load_Existing_Configuration(const std::string& projects_dir)
+{
+    std::vector<std::string> sl;
+    std::error_code ec;
+    for (fs::directory_iterator it(projects_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code ec2;
+        if (it->is_directory(ec2) && !ec2)
+            sl.push_back(name);
+    }
+    std::sort(sl.begin(), sl.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = Upper_Case(a), ub = Upper_Case(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return sl;
+}
+
+int Search_Open_Conf(const std::vector<std::string>& sl, const std::string& snc)
+{
+    const std::string key = Upper_Case(snc);
+    for (std::size_t i = 0; i < sl.size(); ++i)
+        if (Upper_Case(sl[i]) == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string Active_Conf_Name(const Program_State& state)
+{
+    const std::size_t skip = state.Projects_Dir.size() + 1;
+    return state.Conf_Dir.size() > skip ? state.Conf_Dir.substr(skip) : std::string();
+}
+
+int Preselect_Conf(const std::vector<std::string>& sl, const std::string& active_name)
+{
+    const int i = Search_Open_Conf(sl, active_name);
+    if (i >= 0)
+        return i;
+    return sl.empty() ? -1 : 0;
+}

@@ -1,0 +1,96 @@
+#include "Program_State.h"
+
+#include "Settings_File.h"
+#include "ULanguage.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string Join_Path(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name;
+}
+
+void Set_Files(Program_State& state)
+{
+    state.ParGen_File = Join_Path(state.Conf_Dir, "ParGen.xml");
+    state.Var_File = Join_Path(state.Conf_Dir, "var.xml");
+    state.Var2_File = Join_Path(state.Conf_Dir, "var2.xml");
+}
+
+void Apply_Setting_Defaults(Program_State& state)
+{
+    state.Conf_Name.clear();
+    state.Conf_Dir.clear();
+    state.Last_IP_Address = "192.168.2.205";
+    state.Update_Option = 0;
+    state.Read_Back = true;
+    state.Language = "English";
+    state.Enable_Internet = false;
+    state.Enable_Update = false;
+    state.Jump_Field_Tables = false;
+    state.Double_Click_Auto_Size = false;
+}
+
+void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
+{
+    std::string dir = program_dir;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    state.Program_Dir = dir;
+
+    // One level only; a folder that cannot be created shows up later where it is used.
+    std::string* targets[] = {&state.Master_Dir, &state.Projects_Dir, &state.Language_Dir};
+    const char* names[] = {"MASTER", "PROJECTS", "LANGUAGE"};
+    for (int i = 0; i < 3; ++i) {
+        *targets[i] = Join_Path(state.Program_Dir, names[i]);
+        std::error_code ec;
+        if (!fs::is_directory(*targets[i], ec))
+            fs::create_directory(*targets[i], ec);
+    }
+
+    state.Conf_Name.clear();
+    const std::string settings = Join_Path(state.Program_Dir, Settings_File_Name);
+    std::error_code ec;
+    if (fs::exists(settings, ec))
+        Read_Settings(settings, state);
+    else
+        Apply_Setting_Defaults(state);
+
+    state.Main_Caption = Main_Caption_Text;
+    state.SW_Code = SW_Code_Text;
+    state.SW_Desc = SW_Desc_Text;
+
+    Rebuild_Catalogue(catalogue, state.Language_Dir, state.Language);
+
+    const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
+    if (!state.Conf_Name.empty() && fs::is_directory(last, ec))
+        state.Conf_Dir = last;
+    else
+        state.Conf_Dir.clear();
+
+    Set_Files(state);
+}
+
+bool Version_Check_Enabled(const Program_State& state)
+{
+    return state.Enable_Internet && state.Enable_Update;
+}
+
+Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue& catalogue)
+{
+    if (!state.Conf_Dir.empty())
+        return {catalogue.Get(11), state.Conf_Name};
+    return {catalogue.Get(9), catalogue.Get(10)};
+}
+
+bool Open_Configuration(Program_State& state, const std::string& name)
+{
+    if (name.empty())
+        return false;
+    state.Conf_Name = name;
+    state.Conf_Dir = Join_Path(state.Projects_Dir, name);
+    Set_Files(state);
+    return true;
+}

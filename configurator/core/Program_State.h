@@ -1,0 +1,61 @@
+#pragma once
+// The program-wide values that the configurator's windows share.
+#include <string>
+
+class Message_Catalogue;
+
+struct Program_State {
+    std::string Program_Dir;   // folder of the program, no trailing separator
+    std::string Master_Dir;
+    std::string Projects_Dir;
+    std::string Language_Dir;
+    std::string Conf_Name;
+    std::string Conf_Dir;      // empty while no configuration is active
+    std::string ParGen_File;
+    std::string Var_File;
+    std::string Var2_File;
+    std::string Last_IP_Address;
+    int Update_Option = 0;
+    bool Read_Back = false;
+    std::string Language;
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Jump_Field_Tables = false;
+    bool Double_Click_Auto_Size = false;
+    std::string Main_Caption;
+    std::string SW_Code;
+    std::string SW_Desc;
+};
+
+inline constexpr const char* Main_Caption_Text = "Vardelo - Configurator DU20958 - CAN / Modbus Master ";
+inline constexpr const char* SW_Code_Text = "DU20958";
+inline constexpr const char* SW_Desc_Text = "CAN / Modbus Master - Converter";
+inline constexpr const char* Settings_File_Name = "Struttor.xml";
+
+// Joins with the native separator.
+std::string Join_Path(const std::string& folder, const std::string& name);
+
+// The three file paths of the active configuration, from Conf_Dir.
+void Set_Files(Program_State& state);
+
+// The start-up of the main window without the window: folders beside the program, settings
+// file, catalogue for the language, the last configuration re-opened, file paths set.
+void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
+
+// The values a missing settings file gives.
+void Apply_Setting_Defaults(Program_State& state);
+
+// Whether the periodic version check runs.
+bool Version_Check_Enabled(const Program_State& state);
+
+// Texts of the main window's two configuration labels: entry 11 and the name while a
+// configuration is active, else entries 9 and 10.
+struct Conf_Labels {
+    std::string first;
+    std::string second;
+};
+Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue& catalogue);
+
+// Makes `name` the active configuration (the open window's pick). An empty name means
+// nothing was picked: false, and nothing changes.
+bool Open_Configuration(Program_State& state, const std::string& name);

@@ -1,0 +1,202 @@
+#include "ULanguage.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+const std::string Pilcrow = "\xC2\xB6";
+const std::string Remark = "/#/";
+
+bool Is_Control_Or_Blank(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+std::optional<int> Decimal(std::string_view s)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i == s.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (s[i] - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+void Message_Catalogue::Load_Builtin()
+{
+    entries_.assign(Catalogue_Entries, " ");
+    for (const Builtin_Text& t : Builtin_Texts())
+        entries_[t.index] = t.text;
+}
+
+const std::string& Message_Catalogue::Get(int index) const
+{
+    if (index < 0 || index >= Catalogue_Size())
+        throw std::out_of_range("message catalogue has no entry " + std::to_string(index));
+    return entries_[index];
+}
+
+void Message_Catalogue::Put(int index, std::string text)
+{
+    if (index < 0 || index >= Catalogue_Size())
+        throw std::out_of_range("message catalogue has no entry " + std::to_string(index));
+    entries_[index] = std::move(text);
+}
+
+std::string_view Trim_Controls(std::string_view text)
+{
+    while (!text.empty() && Is_Control_Or_Blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Is_Control_Or_Blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+Language_Line Parse_Language_Line(std::string_view raw, int catalogue_size)
+{
+    Language_Line r;
+    const std::string_view line = Trim_Controls(raw);
+    if (line.substr(0, 3) != "STR") {
+        r.kind = Line_Kind::Not_STR;
+        return r;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        r.kind = Line_Kind::No_Equals;
+        return r;
+    }
+    // The number is everything between "STR" and the first "=", so "STR12=x" names entry 12.
+    const std::optional<int> n = Decimal(Trim_Controls(line.substr(3, eq - 3)));
+    if (!n) {
+        r.kind = Line_Kind::Bad_Number;
+        return r;
+    }
+    r.index = *n;
+    if (*n < 0 || *n >= catalogue_size) {
+        r.kind = Line_Kind::Out_Of_Range;
+        return r;
+    }
+    std::string_view text = Trim_Controls(line.substr(eq + 1));
+    if (text.empty()) {
+        r.kind = Line_Kind::Empty_Text;
+        return r;
+    }
+    if (const std::size_t c = text.find(Remark); c != std::string_view::npos) {
+        text = Trim_Controls(text.substr(0, c));
+        if (text.empty()) {
+            r.kind = Line_Kind::Only_Remark;
+            return r;
+        }
+    }
+    if (text.substr(0, Pilcrow.size()) == Pilcrow)
+        text.remove_prefix(Pilcrow.size());
+    if (const std::size_t p = text.find(Pilcrow); p != std::string_view::npos)
+        text = text.substr(0, p);
+    r.kind = Line_Kind::Sets_Entry;
+    r.text = std::string(text);
+    return r;
+}
+
+std::vector<std::string> Split_Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::path& path)
+{
+    const std::optional<std::string> bytes = Read_File_Bytes(path);
+    if (!bytes)
+        return false;
+    for (const std::string& line : Split_Lines(Decode_Text_File(*bytes))) {
+        Language_Line l = Parse_Language_Line(line, catalogue.Catalogue_Size());
+        if (l.kind == Line_Kind::Sets_Entry)
+            catalogue.Put(l.index, std::move(l.text));
+    }
+    return true;
+}
+
+void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir, std::string& language)
+{
+    namespace fs = std::filesystem;
+    catalogue.Load_Builtin();
+    std::error_code ec;
+    const fs::path file = fs::path(language_dir + "/" + language + ".lng");
+    if (fs::exists(file, ec) && !fs::is_directory(file, ec)) {
+        Apply_Language_File(catalogue, file);
+        return;
+    }
+    language = "English";
+    const fs::path english = fs::path(language_dir + "/English.lng");
+    if (fs::exists(english, ec))
+        Apply_Language_File(catalogue, english);
+}
+
+std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<int>* unwritable)
+{
+    std::string out = "\xEF\xBB\xBF";
+    out += "Language file: one line STRn = text per entry; text between two pilcrows keeps its blanks; "
+           "/#/ starts a remark.\r\n";
+    for (int i = 0; i < catalogue.Catalogue_Size(); ++i) {
+        const std::string& text = catalogue.Get(i);
+        if (text == " ")
+            continue;
+        const bool representable = text.find_first_of("\r\n") == std::string::npos
+            && text.find(Pilcrow) == std::string::npos && text.find(Remark) == std::string::npos;
+        if (!representable) {
+            if (unwritable)
+                unwritable->push_back(i);
+            continue;
+        }
+        const bool protect = text.empty() || Is_Control_Or_Blank(text.front()) || Is_Control_Or_Blank(text.back());
+        out += "STR" + std::to_string(i) + " = ";
+        out += protect ? Pilcrow + text + Pilcrow : text;
+        out += "\r\n";
+    }
+    return out;
+}

@@ -1,0 +1,36 @@
+#include "Update_Parameters.h"
+
+#include "Ports.h"
+
+#include <filesystem>
+
+std::string Update_Options(std::string parameter, int update_option, bool read_back)
+{
+    switch (update_option) {
+    case 0: parameter += read_back ? "FW FR PW PR " : "FW NO PW NO "; break;
+    case 1: parameter += read_back ? "FW FR NO NO " : "FW NO NO NO "; break;
+    case 2: parameter += read_back ? "NO NO PW PR " : "NO NO PW NO "; break;
+    default: break;
+    }
+    return parameter;
+}
+
+std::string Build_Update_Parameters(const Update_Choice& choice)
+{
+    const char sep = std::filesystem::path::preferred_separator;
+    std::string s;
+    if (choice.variant == Update_Variant::USB) {
+        // The USB tool opens what it is given: the device path of the chosen port.
+        s += Port_Device_Path(choice.port);
+        s += ' ';
+    } else {
+        s += choice.port;
+        s += ' ';
+        s += std::to_string(choice.can_baud_index);
+        s += ' ';
+    }
+    s = Update_Options(std::move(s), choice.update_option, choice.read_back);
+    s += '"' + choice.master_dir + sep + Firmware_File_Name + "\" ";
+    s += '"' + choice.conf_dir + sep + "bin" + sep + '"';
+    return s;
+}

@@ -1,0 +1,102 @@
+#include "UOpenConf.h"
+
+#include "Conf_Store.h"
+#include "Window_Parts.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+std::vector<std::string> To_Std(const QStringList& list)
+{
+    std::vector<std::string> v;
+    for (const QString& s : list)
+        v.push_back(s.toStdString());
+    return v;
+}
+
+} // namespace
+
+TFOpenConf::TFOpenConf(App_Context& app, QWidget* parent)
+    : QDialog(parent, Qt::Dialog)
+    , app_(app)
+{
+    setObjectName("FOpenConf");
+    setModal(true);
+    title_ = Title_Panel(this, Q(app_.state.SW_Code), 377);
+    L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
+    L_List = Text_Label(this, "L_List");
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < ListBox1->count())
+            Name_Conf = ListBox1->item(row)->text();
+    });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    setMinimumSize(300, 250);
+    resize(377, 351);
+    Set_Lang();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event)
+{
+    const int w = width(), h = height();
+    title_->setGeometry(0, 0, w, 56);
+    for (QLabel* l : title_->findChildren<QLabel*>())
+        l->resize(w - 24, l->height());
+    L_List->setGeometry(16, 64, w - 32, 18);
+    ListBox1->setGeometry(16, 84, w - 32, h - 84 - 48);
+    Btn_Cancel->setGeometry(w - 16 - 85, h - 40, 85, 30);
+    Btn_OK->setGeometry(w - 16 - 85 - 10 - 85, h - 40, 85, 30);
+    QDialog::resizeEvent(event);
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(app_.Text(200));
+    L_SW_Desc->setText(app_.Text(201));
+    L_List->setText(app_.Text(202));
+    Btn_OK->setText(app_.Text(203));
+    Btn_OK->setToolTip(app_.Text(206));
+    Btn_Cancel->setText(app_.Text(204));
+    Btn_Cancel->setToolTip(app_.Text(207));
+    ListBox1->setToolTip(app_.Text(205));
+}
+
+void TFOpenConf::Load_Existing_Configuration()
+{
+    SL.clear();
+    for (const std::string& name : ::Load_Existing_Configuration(app_.state.Projects_Dir))
+        SL << Q(name);
+}
+
+int TFOpenConf::Search_Open_Conf(const QString& snc) const
+{
+    return ::Search_Open_Conf(To_Std(SL), snc.toStdString());
+}
+
+void TFOpenConf::showEvent(QShowEvent* event)
+{
+    Load_Existing_Configuration();
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(SL);
+    const int i = Preselect_Conf(To_Std(SL), Active_Conf_Name(app_.state));
+    if (i >= 0) {
+        ListBox1->setCurrentRow(i);
+        Name_Conf = SL[i];
+    }
+    Center_On_Screen(this);
+    QDialog::showEvent(event);
+}

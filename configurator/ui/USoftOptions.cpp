@@ -1,0 +1,252 @@
+#include "USoftOptions.h"
+
+#include "Dialogs.h"
+#include "Language_List.h"
+#include "UStruttoreFirmWare.h"
+#include "Version_Check.h"
+#include "Version_Client.h"
+#include "Window_Parts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QCheckBox* Check_Box(QWidget* parent, const char* name, int top)
+{
+    auto* b = new QCheckBox(parent);
+    b->setObjectName(name);
+    b->setGeometry(20, top, 400, 22);
+    return b;
+}
+
+} // namespace
+
+TFSoftOptions::TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main)
+    : QDialog(main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , app_(app)
+    , main_(main)
+{
+    setObjectName("FSoftOptions");
+    setModal(true);
+    const int width = 460, height = 400;
+    Title_Panel(this, Q(app_.state.SW_Code), width);
+    L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
+
+    PC_Options = new QTabWidget(this);
+    PC_Options->setObjectName("PC_Options");
+    PC_Options->setGeometry(8, 62, width - 16, height - 62 - 48);
+    TS_Language = new QWidget;
+    TS_Language->setObjectName("TS_Language");
+    TS_Con_Options = new QWidget;
+    TS_Con_Options->setObjectName("TS_Con_Options");
+    TS_Soft_Settings = new QWidget;
+    TS_Soft_Settings->setObjectName("TS_Soft_Settings");
+    PC_Options->addTab(TS_Language, QString());
+    PC_Options->addTab(TS_Con_Options, QString());
+    PC_Options->addTab(TS_Soft_Settings, QString());
+
+    // Language page: six slots, 1 to 3 in the left column and 4 to 6 in the right one.
+    L_Sel_Lang = Text_Label(TS_Language, "L_Sel_Lang");
+    L_Sel_Lang->setGeometry(12, 8, 410, 18);
+    for (int k = 0; k < Lang_Slots; ++k) {
+        const int left = k < 3 ? 16 : 224;
+        const int top = 34 + (k % 3) * 60;
+        I_L[k] = new Clickable_Label(TS_Language);
+        I_L[k]->setObjectName(QString("I_L%1").arg(k + 1));
+        I_L[k]->setGeometry(left, top, 48, 48);
+        I_L[k]->setScaledContents(true);
+        I_L[k]->setCursor(Qt::PointingHandCursor);
+        L_L[k] = new Clickable_Label(TS_Language);
+        L_L[k]->setObjectName(QString("L_L%1").arg(k + 1));
+        L_L[k]->setTextFormat(Qt::PlainText);
+        L_L[k]->setGeometry(left + 56, top + 14, 140, 20);
+        L_L[k]->setCursor(Qt::PointingHandCursor);
+        connect(I_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
+        connect(L_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
+    }
+    Btn_Prev = new QPushButton(TS_Language);
+    Btn_Prev->setObjectName("Btn_Prev");
+    Btn_Prev->setGeometry(12, 222, 90, 28);
+    Btn_Next = new QPushButton(TS_Language);
+    Btn_Next->setObjectName("Btn_Next");
+    Btn_Next->setGeometry(330, 222, 90, 28);
+    L_Page_Lang = Text_Label(TS_Language, "L_Page_Lang");
+    L_Page_Lang->setGeometry(110, 227, 212, 18);
+    L_Page_Lang->setAlignment(Qt::AlignCenter);
+    for (QPushButton* b : {Btn_Prev, Btn_Next}) {
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_NextClick(b); });
+    }
+
+    // Connection page.
+    CB_En_Con = Check_Box(TS_Con_Options, "CB_En_Con", 16);
+    CB_Update = Check_Box(TS_Con_Options, "CB_Update", 46);
+    Btn_Check_Update = new QPushButton(TS_Con_Options);
+    Btn_Check_Update->setObjectName("Btn_Check_Update");
+    Btn_Check_Update->setGeometry(20, 84, 200, 30);
+    Btn_Check_Update->setAutoDefault(false);
+    LL_Check_Update = new QLabel(TS_Con_Options);
+    LL_Check_Update->setObjectName("LL_Check_Update");
+    LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LL_Check_Update->setGeometry(20, 124, 400, 20);
+    LL_Check_Update->hide();
+    connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+
+    // Software settings page.
+    CB_Soft_Set_Jump_Table = Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 16);
+    CB_DoubleClick_Auto_Size = Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 46);
+    for (QCheckBox* b : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        connect(b, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setGeometry(width - 16 - 85 - 10 - 85, height - 40, 85, 30);
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setGeometry(width - 16 - 85, height - 40, 85, 30);
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Fix_Client_Size(this, width, height);
+    Set_Lang();
+}
+
+void TFSoftOptions::Set_Lang()
+{
+    setWindowTitle(app_.Text(300));
+    L_SW_Desc->setText(app_.Text(301));
+    PC_Options->setTabText(0, app_.Text(302));
+    PC_Options->setTabText(1, app_.Text(303));
+    PC_Options->setTabText(2, app_.Text(319));
+    L_Sel_Lang->setText(app_.Text(304));
+    L_Page_Lang->setText(app_.Text(305) + "1" + app_.Text(306) + "1");
+    Btn_Prev->setText(app_.Text(307));
+    Btn_Next->setText(app_.Text(308));
+    CB_En_Con->setText(app_.Text(309));
+    CB_Update->setText(app_.Text(310));
+    Btn_Check_Update->setText(app_.Text(311));
+    Btn_OK->setText(app_.Text(312));
+    Btn_Cancel->setText(app_.Text(313));
+    CB_Soft_Set_Jump_Table->setText(app_.Text(320));
+    CB_DoubleClick_Auto_Size->setText(app_.Text(321));
+}
+
+void TFSoftOptions::showEvent(QShowEvent* event)
+{
+    Language_In_Use = Q(app_.state.Language);
+    Create_Lang_List();
+    LL_Check_Update->hide();
+    PC_Options->setCurrentWidget(TS_Language);
+    CB_En_Con->setChecked(app_.state.Enable_Internet);
+    CB_Update->setChecked(app_.state.Enable_Update);
+    CB_Soft_Set_Jump_Table->setChecked(app_.state.Jump_Field_Tables);
+    CB_DoubleClick_Auto_Size->setChecked(app_.state.Double_Click_Auto_Size);
+    Update_CheckBox();
+    Center_On_Screen(this);
+    QDialog::showEvent(event);
+}
+
+void TFSoftOptions::Create_Lang_List()
+{
+    SL_Languages.clear();
+    for (const std::string& f : ::Create_Lang_List(app_.state.Language_Dir))
+        SL_Languages << Q(f);
+    Show_Page = 1;
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::Update_Lang_Page(int Num_Page)
+{
+    const Lang_Page page = ::Update_Lang_Page(static_cast<int>(SL_Languages.size()), Num_Page);
+    L_Sel_Lang->setText(Q(Sel_Lang_Text(app_.catalogue, Language_In_Use.toStdString())));
+    L_Page_Lang->setText(Q(Page_Lang_Text(app_.catalogue, Num_Page, page.page_count)));
+    Btn_Prev->setVisible(page.prev_visible);
+    Btn_Next->setVisible(page.next_visible);
+    for (int k = 0; k < Lang_Slots; ++k) {
+        I_L[k]->setVisible(page.slot_visible[k]);
+        L_L[k]->setVisible(page.slot_visible[k]);
+        if (k >= page.shown)
+            continue;
+        const std::string name = Lang_Name(SL_Languages[page.first + k].toStdString());
+        L_L[k]->setText(Q(name));
+        const std::optional<std::string> flag = Lang_Flag(app_.state.Language_Dir, name);
+        QPixmap picture;
+        if (flag && picture.load(Q(*flag)))
+            I_L[k]->setPixmap(picture);
+        else
+            I_L[k]->hide();
+    }
+}
+
+void TFSoftOptions::Btn_NextClick(QObject* sender)
+{
+    const int pages = ::Update_Lang_Page(static_cast<int>(SL_Languages.size()), Show_Page).page_count;
+    Show_Page = Turn_Lang_Page(Show_Page, pages, sender == Btn_Next);
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::LangClick(int slot)
+{
+    const int index = (Show_Page - 1) * Lang_Slots + slot - 1;
+    if (index < 0 || index >= SL_Languages.size())
+        return; // no language in this slot
+    const std::string name = Lang_Name(SL_Languages[index].toStdString());
+    const QString question
+        = Q(Change_Language_Question(app_.catalogue, Language_In_Use.toStdString(), name));
+    if (!App_Dialogs().Confirm(this, question))
+        return;
+    Language_In_Use = Q(name);
+    // The pick shows at once; it becomes the saved language only with OK.
+    std::string language = name;
+    Rebuild_Catalogue(app_.catalogue, app_.state.Language_Dir, language);
+    main_->Change_Language();
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::Update_CheckBox()
+{
+    CB_Update->setEnabled(CB_En_Con->isChecked());
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void TFSoftOptions::Btn_OKClick()
+{
+    app_.state.Language = Language_In_Use.toStdString();
+    app_.state.Enable_Internet = CB_En_Con->isChecked();
+    app_.state.Enable_Update = CB_Update->isChecked();
+    main_->Set_Update_Timer(Version_Check_Enabled(app_.state));
+    app_.state.Jump_Field_Tables = CB_Soft_Set_Jump_Table->isChecked();
+    app_.state.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    accept();
+}
+
+bool TFSoftOptions::Check_Version()
+{
+    return Is_Newer_Version(main_->HTTP1()->Get(Q(Version_Query_Address())).toStdString());
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick()
+{
+    Btn_Check_Update->setEnabled(false);
+    if (Check_Version()) {
+        LL_Check_Update->setTextFormat(Qt::RichText);
+        LL_Check_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(314)));
+    } else {
+        LL_Check_Update->setTextFormat(Qt::PlainText);
+        LL_Check_Update->setText(app_.Text(315));
+    }
+    LL_Check_Update->show();
+    Update_CheckBox();
+}
+
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
+{
+    App_Dialogs().Open_Url(link);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The software options: language, internet connection with the version check, table editing.
+#include "App_Context.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class Clickable_Label;
+class TFStruttoreFirmWare;
+
+class TFSoftOptions : public QDialog {
+    Q_OBJECT
+public:
+    TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main);
+    void Set_Lang();
+    void Create_Lang_List();
+    void Update_Lang_Page(int Num_Page);
+    void LangClick(int slot); // slot 1..6
+    void Btn_NextClick(QObject* sender);
+    void Update_CheckBox();
+    void Btn_OKClick();
+    bool Check_Version();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString& link);
+
+    QStringList SL_Languages;
+    int Show_Page = 1;
+    QString Language_In_Use;
+
+    QTabWidget* PC_Options;
+    QCheckBox* CB_En_Con;
+    QCheckBox* CB_Update;
+    QCheckBox* CB_Soft_Set_Jump_Table;
+    QCheckBox* CB_DoubleClick_Auto_Size;
+    QPushButton* Btn_Check_Update;
+    QLabel* LL_Check_Update;
+    QPushButton* Btn_Prev;
+    QPushButton* Btn_Next;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    QLabel* L_Sel_Lang;
+    QLabel* L_Page_Lang;
+    Clickable_Label* I_L[6];
+    Clickable_Label* L_L[6];
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
+    App_Context& app_;
+    TFStruttoreFirmWare* main_;
+    QLabel* L_SW_Desc;
+    QWidget* TS_Language;
+    QWidget* TS_Con_Options;
+    QWidget* TS_Soft_Settings;
+};

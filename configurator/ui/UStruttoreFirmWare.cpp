@@ -1,0 +1,302 @@
+#include "UStruttoreFirmWare.h"
+
+#include "Dialogs.h"
+#include "Settings_File.h"
+#include "UAbout.h"
+#include "UBoot.h"
+#include "UCOB_Request_824.h"
+#include "UCOB_Setting_824.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UParGen.h"
+#include "USoftOptions.h"
+#include "Version_Check.h"
+#include "Version_Client.h"
+#include "Window_Parts.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+const int Row_Tops[5] = {112, 156, 200, 244, 288};
+
+} // namespace
+
+TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& program_dir)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , app_(app)
+    , http_(new Version_Client(this))
+{
+    setObjectName("FStruttoreFirmWare");
+
+    // Title row.
+    L_SW_Code = Text_Label(this, "L_SW_Code");
+    L_SW_Code->setGeometry(16, 8, 300, 34);
+    QFont big = L_SW_Code->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    L_SW_Code->setFont(big);
+    L_SW_Code->setStyleSheet("color: #7a7f85;");
+    L_SW_Desc = Text_Label(this, "L_SW_Desc");
+    L_SW_Desc->setGeometry(16, 42, 300, 20);
+    LL_Update = new QLabel(this);
+    LL_Update->setObjectName("LL_Update");
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LL_Update->setGeometry(215, 19, 295, 20);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFStruttoreFirmWare::LL_UpdateLinkClick);
+
+    Btn_Info = Make_Button("Btn_Info", 516, 8, 50, 50);
+    Btn_Opz = Make_Button("Btn_Opz", 574, 8, 50, 50);
+    Btn_Close = Make_Button("Btn_Close", 632, 8, 50, 50);
+    const std::pair<QPushButton*, Picture> pictures[] = {
+        {Btn_Info, Picture::Info}, {Btn_Opz, Picture::Options}, {Btn_Close, Picture::Close}};
+    for (const auto& [button, picture] : pictures) {
+        button->setIcon(QIcon(Draw_Picture(picture, 64)));
+        button->setIconSize(QSize(40, 40));
+        button->setFlat(true);
+    }
+
+    // The active configuration.
+    L_Begin = Text_Label(this, "L_Begin");
+    L_Begin->setGeometry(16, 84, 62, 16);
+    auto* frame = new QFrame(this);
+    frame->setObjectName("P_Conf");
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setGeometry(80, 70, 604, 36);
+    L_Name_Conf = Text_Label(this, "L_Name_Conf");
+    L_Name_Conf->setGeometry(87, 73, 590, 15);
+    L_Name_Conf_L2 = Text_Label(this, "L_Name_Conf_L2");
+    L_Name_Conf_L2->setGeometry(87, 88, 590, 15);
+    QFont bold = L_Name_Conf_L2->font();
+    bold.setBold(true);
+    L_Name_Conf_L2->setFont(bold);
+
+    // Step rows.
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        L_Step[i] = Text_Label(this, name.constData());
+        L_Step[i]->setGeometry(16, (i < 5 ? Row_Tops[i] : Row_Tops[4] + 44 * (i - 4)) + 16, 62, 16);
+        L_Step[i]->setVisible(i < 5);
+    }
+    Btn_New = Make_Button("Btn_New", 80, Row_Tops[0], 170, 36);
+    Btn_Open = Make_Button("Btn_Open", 258, Row_Tops[0], 170, 36);
+    Btn_Prm_Gen = Make_Button("Btn_Prm_Gen", 80, Row_Tops[1], 170, 36);
+    Btn_COB_Request = Make_Button("Btn_COB_Request", 80, Row_Tops[2], 170, 36);
+    Btn_COB_Setting = Make_Button("Btn_COB_Setting", 80, Row_Tops[3], 170, 36);
+    Btn_CreateBin = Make_Button("Btn_CreateBin", 80, Row_Tops[4], 170, 36);
+    Btn_CreateBin_USB = Make_Button("Btn_CreateBin_USB", 258, Row_Tops[4], 170, 36);
+    Btn_Set_Groups = Make_Button("Btn_Set_Groups", 258, Row_Tops[3], 170, 36);
+    Btn_Set_Groups->hide();
+
+    L_Vardelo = new Clickable_Label(this);
+    L_Vardelo->setObjectName("L_Vardelo");
+    L_Vardelo->setTextFormat(Qt::PlainText);
+    L_Vardelo->setText(Q(Maker_Site()).section("://", -1));
+    L_Vardelo->setStyleSheet("color: #1f6fb5; text-decoration: underline;");
+    L_Vardelo->setCursor(Qt::PointingHandCursor);
+    L_Vardelo->setGeometry(565, Row_Tops[4] + 16, 125, 16);
+    connect(L_Vardelo, &Clickable_Label::clicked, this, &TFStruttoreFirmWare::L_VardeloClick);
+
+    auto* rule = new QFrame(this);
+    rule->setObjectName("Bevel1");
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(10, Row_Tops[4] + 51, 674, 1);
+
+    setFixedSize(694, Row_Tops[4] + 152);
+
+    timer_.setObjectName("Timer_Update");
+    timer_.setInterval(First_Check_Interval_Ms);
+    connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
+
+    // Start-up: folders, settings, language, the last configuration.
+    Start_Up(app_.state, app_.catalogue, program_dir);
+    Set_Update_Timer(Version_Check_Enabled(app_.state));
+    setWindowTitle(Q(app_.state.Main_Caption));
+    L_SW_Code->setText(Q(app_.state.SW_Code));
+    L_SW_Desc->setText(Q(app_.state.SW_Desc));
+    Set_Lang();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TFStruttoreFirmWare::~TFStruttoreFirmWare() = default;
+
+QPushButton* TFStruttoreFirmWare::Make_Button(const char* name, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setGeometry(left, top, width, height);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+}
+
+void TFStruttoreFirmWare::Create_Windows()
+{
+    FNew_Project = new TFNew_Project(app_, this);
+    FOpenConf = new TFOpenConf(app_, this);
+    FAbout = new TFAbout(app_, this);
+    FSoftOptions = new TFSoftOptions(app_, this);
+    FParGen = new TFParGen(app_, this);
+    FCOB_Request_824 = new TFCOB_Request_824(app_, this);
+    FCOB_Setting_824 = new TFCOB_Setting_824(app_, this);
+    FBoot = new TFBoot(app_, this);
+}
+
+void TFStruttoreFirmWare::Btn_Click(QObject* sender)
+{
+    if (sender == Btn_New) {
+        Create_New_Project();
+        return;
+    }
+    if (sender == Btn_Open) {
+        Open_Project();
+        return;
+    }
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        FAbout->exec();
+        return;
+    }
+    if (sender == Btn_Opz) {
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            Save_Setting();
+            Set_Update_Timer(Version_Check_Enabled(app_.state));
+        }
+        return;
+    }
+    if (app_.state.Conf_Dir.empty()) {
+        App_Dialogs().Error(this, app_.Text(15));
+        return;
+    }
+    if (sender == Btn_Prm_Gen)
+        FParGen->exec();
+    else if (sender == Btn_COB_Request)
+        FCOB_Request_824->exec();
+    else if (sender == Btn_COB_Setting)
+        FCOB_Setting_824->exec();
+    else if (sender == Btn_CreateBin_USB)
+        Update_Device(1);
+    else if (sender == Btn_CreateBin)
+        Update_Device(0);
+}
+
+void TFStruttoreFirmWare::Create_New_Project()
+{
+    if (FNew_Project->exec() == QDialog::Accepted)
+        Show_Conf_Labels();
+}
+
+void TFStruttoreFirmWare::Open_Project()
+{
+    if (FOpenConf->exec() != QDialog::Accepted)
+        return;
+    // An OK on an empty list names nothing: the active configuration stays as it was.
+    Open_Configuration(app_.state, FOpenConf->Name_Conf.toStdString());
+    Show_Conf_Labels();
+}
+
+void TFStruttoreFirmWare::Update_Device(int Type_Update)
+{
+    FBoot->Form_Type = Type_Update == 0 ? 3 : 2;
+    FBoot->exec();
+}
+
+void TFStruttoreFirmWare::Show_Conf_Labels()
+{
+    const Conf_Labels labels = Conf_Label_Texts(app_.state, app_.catalogue);
+    L_Name_Conf->setText(Q(labels.first));
+    L_Name_Conf_L2->setText(Q(labels.second));
+}
+
+void TFStruttoreFirmWare::Set_Lang()
+{
+    L_Begin->setText(app_.Text(0));
+    for (int i = 0; i < 8; ++i)
+        L_Step[i]->setText(app_.Text(i + 1));
+    Btn_Info->setToolTip(app_.Text(12));
+    Btn_Opz->setToolTip(app_.Text(13));
+    Btn_Close->setToolTip(app_.Text(14));
+    QPushButton* captioned[] = {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_CreateBin, Btn_COB_Request, Btn_COB_Setting,
+                                Btn_Set_Groups};
+    for (int i = 0; i < 7; ++i)
+        captioned[i]->setText(app_.Text(17 + i));
+    for (int i = 0; i < 6; ++i)
+        captioned[i]->setToolTip(app_.Text(24 + i));
+    Btn_CreateBin_USB->setText(app_.Text(30));
+    Btn_CreateBin_USB->setToolTip(app_.Text(27));
+    Show_Conf_Labels();
+}
+
+void TFStruttoreFirmWare::Change_Language()
+{
+    Set_Lang();
+    FNew_Project->Set_Lang();
+    FOpenConf->Set_Lang();
+    FSoftOptions->Set_Lang();
+    FCOB_Request_824->Set_Lang();
+    FCOB_Setting_824->Set_Lang();
+}
+
+void TFStruttoreFirmWare::Save_Setting()
+{
+    ::Save_Setting(Join_Path(app_.state.Program_Dir, Settings_File_Name), app_.state);
+}
+
+void TFStruttoreFirmWare::Set_Files()
+{
+    ::Set_Files(app_.state);
+}
+
+void TFStruttoreFirmWare::Set_Update_Timer(bool enabled)
+{
+    // Enabling a running timer changes nothing; enabling a stopped one starts a full interval.
+    if (!enabled)
+        timer_.stop();
+    else if (!timer_.isActive())
+        timer_.start();
+}
+
+void TFStruttoreFirmWare::Timer_UpdateTimer()
+{
+    timer_.stop();
+    if (FSoftOptions->Check_Version()) {
+        LL_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(16)));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    timer_.setInterval(Later_Check_Interval_Ms);
+    timer_.start();
+}
+
+void TFStruttoreFirmWare::LL_UpdateLinkClick(const QString& link)
+{
+    App_Dialogs().Open_Url(link);
+}
+
+void TFStruttoreFirmWare::L_VardeloClick()
+{
+    App_Dialogs().Open_Url(Q(Home_Page_Address()));
+}
+
+void TFStruttoreFirmWare::closeEvent(QCloseEvent* event)
+{
+    try {
+        Save_Setting();
+        event->accept();
+    } catch (const std::exception& e) {
+        App_Dialogs().Error(this, QString::fromStdString(e.what()));
+        event->ignore();
+    }
+}

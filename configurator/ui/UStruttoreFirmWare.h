@@ -1,0 +1,87 @@
+#pragma once
+// The main window: the numbered steps from choosing a configuration to updating the device.
+#include "App_Context.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class Clickable_Label;
+class TFNew_Project;
+class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
+class TFParGen;
+class TFCOB_Request_824;
+class TFCOB_Setting_824;
+class TFBoot;
+class Version_Client;
+
+class TFStruttoreFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the start-up (folders, settings, language, last configuration) for `program_dir`.
+    TFStruttoreFirmWare(App_Context& app, const std::string& program_dir);
+    ~TFStruttoreFirmWare() override;
+
+    // Creates the other eight windows, in their fixed order, once the main window exists.
+    void Create_Windows();
+
+    // Handlers, public so that tests drive them as a click would.
+    void Btn_Click(QObject* sender);
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device(int Type_Update);
+    void Set_Lang();
+    void Change_Language();
+    void Save_Setting(); // throws std::runtime_error naming the file
+    void Set_Files();
+    void Set_Update_Timer(bool enabled);
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
+    void L_VardeloClick();
+
+    App_Context& App() { return app_; }
+    Version_Client* HTTP1() { return http_; }
+    QTimer* Timer_Update() { return &timer_; }
+
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
+    TFAbout* FAbout = nullptr;
+    TFSoftOptions* FSoftOptions = nullptr;
+    TFParGen* FParGen = nullptr;
+    TFCOB_Request_824* FCOB_Request_824 = nullptr;
+    TFCOB_Setting_824* FCOB_Setting_824 = nullptr;
+    TFBoot* FBoot = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override; // FormClose
+
+private:
+    QPushButton* Make_Button(const char* name, int left, int top, int width, int height);
+    void Show_Conf_Labels();
+
+    App_Context& app_;
+    QTimer timer_;
+    Version_Client* http_;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* LL_Update;
+    QLabel* L_Begin;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    QLabel* L_Step[8];
+    Clickable_Label* L_Vardelo;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Opz;
+    QPushButton* Btn_Close;
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_COB_Request;
+    QPushButton* Btn_COB_Setting;
+    QPushButton* Btn_CreateBin;
+    QPushButton* Btn_CreateBin_USB;
+    QPushButton* Btn_Set_Groups;
+};

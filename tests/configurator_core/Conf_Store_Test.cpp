@@ -1,0 +1,85 @@
+#include "Conf_Store.h"
+
+#include "Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(Conf_Store, Create_Accepts_A_Single_Folder_Name_Only)
+{
+    Temp_Dir dir;
+    const fs::path projects = dir.path / "PROJECTS";
+    fs::create_directory(projects);
+    fs::create_directory(projects / "Existing");
+    Write_Bytes(projects / "AFile", "");
+    struct Case {
+        std::string name;
+        int result;
+    };
+    const Case cases[] = {
+        {"", 107},
+        {"Existing", 106},
+        {".", 106},
+        {"..", 106},
+        {"../Outside", 105},
+        {"a/b", 105},
+        {"a\\b", 105},
+        {std::string("a\0b", 3), 105},
+        {"AFile", 105},
+        {"   ", 0},
+        {"Anlage S\xC3\xBC" "d 2", 0},
+        {"existing", 0}, // this file system tells case apart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Create_Configuration(projects.string(), c.name), c.result);
+        if (c.result == 0) {
+            EXPECT_TRUE(fs::is_directory(projects / c.name / "bin"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(projects / c.name), fs::directory_iterator()), 1);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "Outside"));
+    EXPECT_FALSE(fs::exists(projects / "a"));
+}
+
+TEST(Conf_Store, New_Configuration_Becomes_Active_Only_On_Success)
+{
+    Temp_Dir dir;
+    Program_State s;
+    s.Projects_Dir = dir.str();
+    s.Conf_Name = "Old";
+    s.Conf_Dir = dir.str() + "/Old";
+    EXPECT_EQ(New_Configuration(s, ""), 107);
+    EXPECT_EQ(s.Conf_Name, "Old");
+    EXPECT_EQ(New_Configuration(s, "New"), 0);
+    EXPECT_EQ(s.Conf_Name, "New");
+    EXPECT_EQ(s.Conf_Dir, dir.str() + "/New");
+    EXPECT_EQ(s.ParGen_File, dir.str() + "/New/ParGen.xml");
+}
+
+TEST(Conf_Store, List_Search_And_Preselect)
+{
+    Temp_Dir dir;
+    for (const char* d : {"beta", "Alpha", "GAMMA", ".hidden"})
+        fs::create_directory(dir.path / d);
+    Write_Bytes(dir.path / "file.xml", "");
+    const std::vector<std::string> sl = Load_Existing_Configuration(dir.str());
+    EXPECT_EQ(sl, (std::vector<std::string>{"Alpha", "beta", "GAMMA"}));
+    EXPECT_TRUE(Load_Existing_Configuration((dir.path / "none").string()).empty());
+
+    EXPECT_EQ(Search_Open_Conf(sl, "gamma"), 2);
+    EXPECT_EQ(Search_Open_Conf(sl, "BETA"), 1);
+    EXPECT_EQ(Search_Open_Conf(sl, "delta"), -1);
+    EXPECT_EQ(Search_Open_Conf(sl, ""), -1);
+
+    Program_State s;
+    s.Projects_Dir = dir.str();
+    s.Conf_Dir = dir.str() + "/gamma";
+    EXPECT_EQ(Active_Conf_Name(s), "gamma");
+    EXPECT_EQ(Preselect_Conf(sl, Active_Conf_Name(s)), 2);
+    s.Conf_Dir.clear();
+    EXPECT_EQ(Active_Conf_Name(s), "");
+    EXPECT_EQ(Preselect_Conf(sl, ""), 0);
+    EXPECT_EQ(Preselect_Conf({}, "x"), -1);
+}

@@ -1,0 +1,85 @@
+#include "Program_State.h"
+#include "Settings_File.h"
+#include "ULanguage.h"
+
+#include "Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(Start_Up, First_Start_In_An_Empty_Folder)
+{
+    Temp_Dir dir;
+    Program_State s;
+    Message_Catalogue c;
+    Start_Up(s, c, dir.str() + "/");
+    EXPECT_EQ(s.Program_Dir, dir.str());
+    for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(fs::is_directory(dir.path / f)) << f;
+    EXPECT_EQ(s.Master_Dir, dir.str() + "/MASTER");
+    EXPECT_EQ(s.Projects_Dir, dir.str() + "/PROJECTS");
+    EXPECT_EQ(s.Language_Dir, dir.str() + "/LANGUAGE");
+    EXPECT_EQ(s.Conf_Name, "");
+    EXPECT_EQ(s.Conf_Dir, "");
+    EXPECT_EQ(s.ParGen_File, "/ParGen.xml");
+    EXPECT_EQ(s.Last_IP_Address, "192.168.2.205");
+    EXPECT_TRUE(s.Read_Back);
+    EXPECT_EQ(s.Language, "English");
+    EXPECT_FALSE(Version_Check_Enabled(s));
+    EXPECT_EQ(s.Main_Caption, "Vardelo - Configurator DU20958 - CAN / Modbus Master ");
+    EXPECT_EQ(s.SW_Code, "DU20958");
+    EXPECT_EQ(s.SW_Desc, "CAN / Modbus Master - Converter");
+    EXPECT_EQ(c.Catalogue_Size(), 900);
+    const Conf_Labels l = Conf_Label_Texts(s, c);
+    EXPECT_EQ(l.first, "None Configuration Opened ");
+    EXPECT_EQ(l.second, "Use Step1 to open or create new configuration");
+    EXPECT_FALSE(fs::exists(dir.path / "Struttor.xml"));
+}
+
+TEST(Start_Up, Reopens_The_Last_Configuration_Only_When_Its_Folder_Exists)
+{
+    Temp_Dir dir;
+    fs::create_directories(dir.path / "PROJECTS" / "Plant A");
+    fs::create_directories(dir.path / "LANGUAGE");
+    Write_Bytes(dir.path / "LANGUAGE" / "Deutsch.lng", "STR11 = Offene Konfiguration: \n");
+    Program_State w;
+    Apply_Setting_Defaults(w);
+    w.Conf_Name = "Plant A";
+    w.Language = "Deutsch";
+    w.Enable_Internet = w.Enable_Update = true;
+    Save_Setting((dir.path / "Struttor.xml").string(), w);
+
+    Program_State s;
+    Message_Catalogue c;
+    Start_Up(s, c, dir.str());
+    EXPECT_EQ(s.Conf_Dir, dir.str() + "/PROJECTS/Plant A");
+    EXPECT_EQ(s.ParGen_File, dir.str() + "/PROJECTS/Plant A/ParGen.xml");
+    EXPECT_EQ(s.Var_File, dir.str() + "/PROJECTS/Plant A/var.xml");
+    EXPECT_EQ(s.Var2_File, dir.str() + "/PROJECTS/Plant A/var2.xml");
+    EXPECT_TRUE(Version_Check_Enabled(s));
+    EXPECT_EQ(s.Language, "Deutsch");
+    EXPECT_EQ(Conf_Label_Texts(s, c).first, "Offene Konfiguration:");
+    EXPECT_EQ(Conf_Label_Texts(s, c).second, "Plant A");
+
+    // Folder deleted and language file gone: nothing active, the name kept for the next start.
+    fs::remove_all(dir.path / "PROJECTS" / "Plant A");
+    fs::remove(dir.path / "LANGUAGE" / "Deutsch.lng");
+    Program_State t;
+    Start_Up(t, c, dir.str());
+    EXPECT_EQ(t.Conf_Name, "Plant A");
+    EXPECT_EQ(t.Conf_Dir, "");
+    EXPECT_EQ(t.Language, "English");
+    EXPECT_EQ(Conf_Label_Texts(t, c).first, "None Configuration Opened ");
+}
+
+TEST(Start_Up, Open_Configuration_Ignores_An_Empty_Pick)
+{
+    Program_State s;
+    s.Projects_Dir = "/p";
+    EXPECT_FALSE(Open_Configuration(s, ""));
+    EXPECT_EQ(s.Conf_Dir, "");
+    EXPECT_TRUE(Open_Configuration(s, "B"));
+    EXPECT_EQ(s.Conf_Dir, "/p/B");
+    EXPECT_EQ(s.Var2_File, "/p/B/var2.xml");
+}

@@ -1,0 +1,216 @@
+#include "Ui_Fixture.h"
+
+#include "Settings_File.h"
+#include "UBoot.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Save_State(const fs::path& dir, const std::string& conf_name)
+{
+    Program_State s;
+    Apply_Setting_Defaults(s);
+    s.Conf_Name = conf_name;
+    Save_Setting((dir / "Struttor.xml").string(), s);
+}
+
+} // namespace
+
+TEST_F(Ui_Test, First_Start_In_An_Empty_Folder)
+{
+    Start();
+    for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(fs::is_directory(dir / f)) << f;
+    EXPECT_EQ(main_window->windowTitle(), "Vardelo - Configurator DU20958 - CAN / Modbus Master ");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_SW_Code")->text(), "DU20958");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_SW_Desc")->text(), "CAN / Modbus Master - Converter");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf_L2")->text(), "Use Step1 to open or create new configuration");
+    EXPECT_EQ(Find<QPushButton>(main_window.get(), "Btn_New")->text(), "New Configuration");
+    EXPECT_EQ(Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB")->toolTip(),
+              "Update the actual Firmware and/or Configuration in the device");
+    EXPECT_FALSE(Find<QPushButton>(main_window.get(), "Btn_Set_Groups")->isVisibleTo(main_window.get()));
+    EXPECT_FALSE(Find<QLabel>(main_window.get(), "L_Step_6")->isVisibleTo(main_window.get()));
+    EXPECT_FALSE(Find<QLabel>(main_window.get(), "LL_Update")->isVisibleTo(main_window.get()));
+    EXPECT_EQ(main_window->size(), QSize(694, 440));
+    EXPECT_FALSE(main_window->Timer_Update()->isActive());
+    EXPECT_EQ(app.state.Language, "English");
+}
+
+TEST_F(Ui_Test, Settings_Naming_An_Existing_Or_Deleted_Configuration)
+{
+    fs::create_directories(dir / "PROJECTS" / "Plant A");
+    Save_State(dir, "Plant A");
+    Start();
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf_L2")->text(), "Plant A");
+    EXPECT_EQ(app.state.Var_File, (dir / "PROJECTS" / "Plant A" / "var.xml").string());
+    main_window.reset();
+
+    fs::remove_all(dir / "PROJECTS" / "Plant A");
+    App_Context fresh;
+    TFStruttoreFirmWare w(fresh, dir.string());
+    w.Create_Windows();
+    EXPECT_EQ(w.findChild<QLabel*>("L_Name_Conf")->text(), "None Configuration Opened ");
+    EXPECT_TRUE(w.close());
+    Program_State saved;
+    Read_Settings((dir / "Struttor.xml").string(), saved);
+    EXPECT_EQ(saved.Conf_Name, "Plant A");
+}
+
+TEST_F(Ui_Test, Steps_2_To_5_Refused_Without_A_Configuration)
+{
+    Start();
+    Modal_Guard guard;
+    for (const char* b : {"Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting", "Btn_CreateBin", "Btn_CreateBin_USB"})
+        QTest::mouseClick(Find<QPushButton>(main_window.get(), b), Qt::LeftButton);
+    EXPECT_EQ(fake.errors, QStringList(5, "Project not valid"));
+    EXPECT_TRUE(guard.opened.isEmpty()) << guard.opened.join(",").toStdString();
+}
+
+TEST_F(Ui_Test, Steps_Open_Their_Windows_With_A_Configuration)
+{
+    fs::create_directories(dir / "PROJECTS" / "P");
+    Save_State(dir, "P");
+    Start();
+    Modal_Guard guard;
+    for (const char* b : {"Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting", "Btn_Info"})
+        QTest::mouseClick(Find<QPushButton>(main_window.get(), b), Qt::LeftButton);
+    EXPECT_EQ(guard.opened, (QStringList{"FParGen", "FCOB_Request_824", "FCOB_Setting_824", "FAbout"}));
+    EXPECT_TRUE(fake.errors.isEmpty());
+
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB"), Qt::LeftButton);
+    EXPECT_EQ(main_window->FBoot->Form_Type, 2);
+    EXPECT_EQ(main_window->FBoot->windowTitle(), "Update Device by USB");
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_EQ(main_window->FBoot->Form_Type, 3);
+    EXPECT_EQ(main_window->FBoot->windowTitle(), "Update Device by CAN");
+}
+
+TEST_F(Ui_Test, New_Configuration_Cancelled_Refused_And_Confirmed)
+{
+    fs::create_directories(dir / "PROJECTS" / "Old");
+    Start();
+    On_Modal([](QWidget* m) {
+        auto* w = qobject_cast<TFNew_Project*>(m);
+        ASSERT_NE(w, nullptr);
+        QTest::keyClicks(w->E_New_Proj, "Ignored");
+        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_New"), Qt::LeftButton);
+    EXPECT_EQ(app.state.Conf_Dir, "");
+    EXPECT_FALSE(fs::exists(dir / "PROJECTS" / "Ignored"));
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
+
+    QStringList errors_while_open;
+    bool still_open = false;
+    On_Modal([&](QWidget* m) {
+        auto* w = qobject_cast<TFNew_Project*>(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->E_New_Proj->text(), ""); // emptied at every showing
+        EXPECT_EQ(w->size(), QSize(331, 162));
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        QTest::keyClicks(w->E_New_Proj, "Old");
+        QTest::keyClick(w->E_New_Proj, Qt::Key_Return);
+        w->E_New_Proj->setText("../Escape");
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        errors_while_open = fake.errors;
+        still_open = w->isVisible();
+        w->E_New_Proj->setText("Plant B");
+        QTest::keyClick(w->E_New_Proj, Qt::Key_Enter);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_New"), Qt::LeftButton);
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(errors_while_open, (QStringList{"Error! Name Project is not valid",
+                                              "Error! Name project is not valid because directory already exists",
+                                              "Error! Name project is not valid"}));
+    EXPECT_FALSE(fs::exists(dir / "Escape"));
+    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS" / "Plant B" / "bin"));
+    EXPECT_EQ(app.state.Conf_Name, "Plant B");
+    EXPECT_EQ(app.state.ParGen_File, (dir / "PROJECTS" / "Plant B" / "ParGen.xml").string());
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf_L2")->text(), "Plant B");
+}
+
+TEST_F(Ui_Test, Open_Another_Configuration)
+{
+    for (const char* d : {"alpha", "Beta", "GAMMA", ".hidden"})
+        fs::create_directories(dir / "PROJECTS" / d);
+    Save_State(dir, "gamma"); // differs from the folder only in case: not active on this file system
+    fs::create_directories(dir / "PROJECTS" / "gamma");
+    Start();
+    QStringList listed;
+    QString preselected;
+    On_Modal([&](QWidget* m) {
+        auto* w = qobject_cast<TFOpenConf*>(m);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < w->ListBox1->count(); ++i)
+            listed << w->ListBox1->item(i)->text();
+        preselected = w->ListBox1->currentItem()->text();
+        w->ListBox1->setCurrentRow(1);
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Open"), Qt::LeftButton);
+    EXPECT_EQ(listed, (QStringList{"alpha", "Beta", "GAMMA", "gamma"}));
+    EXPECT_EQ(preselected, "GAMMA"); // the first match ignoring case
+    EXPECT_EQ(app.state.Conf_Name, "Beta");
+    EXPECT_EQ(app.state.Conf_Dir, (dir / "PROJECTS" / "Beta").string());
+    EXPECT_EQ(app.state.Var2_File, (dir / "PROJECTS" / "Beta" / "var2.xml").string());
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf_L2")->text(), "Beta");
+
+    // Cancel changes nothing; the active configuration is preselected next time.
+    On_Modal([&](QWidget* m) {
+        auto* w = qobject_cast<TFOpenConf*>(m);
+        preselected = w->ListBox1->currentItem()->text();
+        w->ListBox1->setCurrentRow(0);
+        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Open"), Qt::LeftButton);
+    EXPECT_EQ(preselected, "Beta");
+    EXPECT_EQ(app.state.Conf_Name, "Beta");
+}
+
+TEST_F(Ui_Test, Open_On_An_Empty_List_Opens_Nothing)
+{
+    Start();
+    On_Modal([](QWidget* m) { QTest::mouseClick(qobject_cast<TFOpenConf*>(m)->Btn_OK, Qt::LeftButton); });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Open"), Qt::LeftButton);
+    EXPECT_EQ(app.state.Conf_Dir, "");
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
+}
+
+TEST_F(Ui_Test, Closing_Writes_The_Settings_And_A_Failed_Write_Keeps_The_Window)
+{
+    Start();
+    app.state.Conf_Name = "Remembered";
+    EXPECT_TRUE(main_window->close());
+    Program_State saved;
+    Read_Settings((dir / "Struttor.xml").string(), saved);
+    EXPECT_EQ(saved.Conf_Name, "Remembered");
+
+    main_window->show();
+    fs::remove(dir / "Struttor.xml");
+    fs::create_directories(dir / "Struttor.xml" / "in the way");
+    EXPECT_FALSE(main_window->close());
+    EXPECT_TRUE(main_window->isVisible());
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((dir / "Struttor.xml").string())));
+}
+
+TEST_F(Ui_Test, Links_Open_The_Maker_Pages)
+{
+    qputenv("STRUTTOR_SITE", "http://example.invalid");
+    Start();
+    QTest::mouseClick(Find<QLabel>(main_window.get(), "L_Vardelo"), Qt::LeftButton);
+    EXPECT_EQ(fake.urls, QStringList{"http://example.invalid/HOME/default.asp?frompg=DU20958"});
+    qunsetenv("STRUTTOR_SITE");
+}
