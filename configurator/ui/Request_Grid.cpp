@@ -1,6 +1,5 @@
 #include "Request_Grid.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -110,11 +109,12 @@ void Request_Grid::Show_Table(const Request_Table& table)
 void Request_Grid::Commit_Editor()
 {
     if (state() != QAbstractItemView::EditingState) return;
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || !isAncestorOf(editor)) return;
-    while (editor->parentWidget() != viewport()) editor = editor->parentWidget();
-    commitData(editor);
-    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Cell editors are the viewport's own child widgets.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void Request_Grid::Read_Table(Request_Table& table) const
