@@ -58,9 +58,10 @@ void Read_Settings(const std::string& path, Program_State& state)
     Apply_Setting_Defaults(state);
     pugi::xml_document doc;
     // Declarations and comments are kept as nodes: the first node of the file is the root,
-    // so a file that starts with either reads as all defaults.
+    // so a file that starts with either reads as all defaults. A leaf of blanks only keeps
+    // them: a configuration may be named by blanks.
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
-                             | pugi::parse_pi | pugi::parse_doctype;
+                             | pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
     if (!doc.load_file(path.c_str(), options))
         return;
     const pugi::xml_node root = doc.first_child();

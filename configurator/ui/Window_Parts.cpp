@@ -9,8 +9,10 @@
 void Clickable_Label::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
         emit clicked();
+    }
 }
 
 QLabel* Text_Label(QWidget* parent, const char* object_name)

@@ -70,6 +70,11 @@ TEST(Settings_File, Writes_The_Exact_Document_And_Reads_It_Back)
     Save_Setting(path, w);
     Read_Settings(path, r);
     EXPECT_EQ(r.Conf_Name, "");
+
+    w.Conf_Name = "   ";
+    Save_Setting(path, w);
+    Read_Settings(path, r);
+    EXPECT_EQ(r.Conf_Name, "   ");
 }
 
 TEST(Settings_File, Missing_Odd_And_Malformed_Content_Gives_Defaults_Per_Value)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const std::string P = "\xC2\xB6"; // pilcrow in UTF-8
@@ -218,6 +220,35 @@ TEST(Language_File, Template_Reads_Back_To_The_Same_Catalogue)
     for (int i = 0; i < 900; ++i) {
         if (original.Get(i) != " ") {
             EXPECT_EQ(read.Get(i), original.Get(i)) << "entry " << i;
+        }
+    }
+}
+
+TEST(Language_File, Any_Bytes_Decode_To_Valid_UTF8_And_Parse_In_Range)
+{
+    std::mt19937 random(20958);
+    const std::string pieces[] = {"STR", "=", " ", "\r", "\n", "\xC2\xB6", "\xB6", "/#/", "\xFF\xFE", "\xFE\xFF",
+                                  "\xEF\xBB\xBF", "12", "-", "899", "900", "\xE0", "\xED\xA0\x80", std::string(1, '\0')};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const int n = random() % 40;
+        for (int i = 0; i < n; ++i)
+            bytes += random() % 3 ? pieces[random() % std::size(pieces)] : std::string(1, static_cast<char>(random()));
+        Text_Encoding e;
+        const std::string text = Decode_Text_File(bytes);
+        const std::string again = Decode_Text_File(text, &e);
+        // Valid UTF-8: read back unchanged (a leading U+FEFF then counts as a byte-order mark).
+        if (e == Text_Encoding::UTF8_BOM) {
+            ASSERT_EQ(again, text.substr(3)) << testing::PrintToString(bytes);
+        } else {
+            ASSERT_EQ(e, Text_Encoding::UTF8) << testing::PrintToString(bytes);
+        }
+        for (const std::string& line : Split_Lines(text)) {
+            const Language_Line l = Parse_Language_Line(line, 900);
+            if (l.kind == Line_Kind::Sets_Entry) {
+                ASSERT_GE(l.index, 0);
+                ASSERT_LT(l.index, 900);
+            }
         }
     }
 }

@@ -211,6 +211,19 @@ TEST_F(Ui_Test, Links_Open_The_Maker_Pages)
     qputenv("STRUTTOR_SITE", "http://example.invalid");
     Start();
     QTest::mouseClick(Find<QLabel>(main_window.get(), "L_Vardelo"), Qt::LeftButton);
-    EXPECT_EQ(fake.urls, QStringList{"http://example.invalid/HOME/default.asp?frompg=DU20958"});
+    QStringList about_labels;
+    On_Modal([&](QWidget* m) {
+        EXPECT_EQ(m->windowTitle(), "About...");
+        EXPECT_EQ(m->size(), QSize(406, 148));
+        for (const char* name : {"Label1", "Label2", "Label9", "Label10", "Label12"})
+            about_labels << m->findChild<QLabel*>(name)->text();
+        QTest::mouseClick(m->findChild<QLabel*>("Image2"), Qt::LeftButton);
+        QTest::mouseClick(m->findChild<QLabel*>("Label4"), Qt::LeftButton);
+        QTest::mouseClick(m->findChild<QPushButton*>("LbButton1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Info"), Qt::LeftButton);
+    EXPECT_EQ(about_labels, (QStringList{"Software Struttor ", "CAN / Modbus Master - Converter", "DU20958", "2.000",
+                                         "RO20958"}));
+    EXPECT_EQ(fake.urls, QStringList(3, "http://example.invalid/HOME/default.asp?frompg=DU20958"));
     qunsetenv("STRUTTOR_SITE");
 }

@@ -1,0 +1,250 @@
+#include "Auto_Run.h"
+
+#include "SerialLink.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int Open_Timeout_Ms = 5000;
+
+struct Line_Text {
+    const char* Text;
+    Rgb Colour;
+};
+constexpr Rgb Black{0, 0, 0}, Lime{0, 255, 0}, Red{255, 0, 0}, Grey{128, 128, 128}, Green{0, 128, 0},
+    Blue{0, 0, 255};
+
+Line_Text Lookup(Auto_Line line, int code)
+{
+    if (line == Auto_Line::Init) {
+        switch (code) {
+        case 0: return {"Waiting...", Black};
+        case 1: return {"OK", Lime};
+        case 2: return {"Device Not Found", Red};
+        default: return {"", Black};
+        }
+    }
+    switch (code) {
+    case 0: return {"Not Used", Grey};
+    case 1: return {"Waiting...", Black};
+    case 2: return {"OK", Lime};
+    case 3: return {"Write in Progress...", Green};
+    case 4: return {"Read in Progress...", Blue};
+    case 5: return {"Error", Red};
+    case 6: return {"Error After Read", Red};
+    case 7: return {line == Auto_Line::Firmware ? "File Firmware not found" : "File Project not found", Red};
+    default: return {"", Black};
+    }
+}
+
+bool Is_File(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+class Run {
+public:
+    Run(const UpdateArgs& a, TUSB_CAN& w, Auto_Run_Host& h) : Args(a), Worker(w), Host(h) {}
+
+    Auto_Run_Result Go()
+    {
+        R.Firmware = Args.DoFirmwareWrite ? 1 : 0;
+        R.Project = Args.DoProjectWrite ? 1 : 0;
+        Show();
+
+        Worker.Start(Port_Device_Path(Args.PortArg));
+        if (!Worker.Wait_Opened(Open_Timeout_Ms))
+            throw std::runtime_error(Worker.OpenError.empty()
+                                         ? "Cannot open serial port " + Worker.DeviceName
+                                         : Worker.OpenError);
+
+        if (Worker.StartSearch(Args.CanIndexArg) != 1) throw std::runtime_error("The worker is busy");
+        Wait();
+        if (Worker.SearchResult <= 0) {
+            R.Init = 2;
+            Show();
+            return R;
+        }
+        R.Init = 1;
+        Show();
+        Host.Pause(500);
+
+        if (Args.DoFirmwareWrite) Firmware_Step();
+        Host.Pause(500);
+        if (Args.DoFirmwareWrite && R.Firmware != 2) {
+            Host.Pause(500);
+            Worker.GoToApplication();
+            return Done();
+        }
+        if (Args.DoProjectWrite) Project_Step();
+        if (Args.DoProjectWrite && (R.Project == 2 || R.Project == 7)) {
+            Host.Pause(500);
+            Worker.GoToApplication();
+        }
+        return Done();
+    }
+
+private:
+    Auto_Run_Result Done()
+    {
+        R.Success = R.Init == 1 && (!Args.DoFirmwareWrite || R.Firmware == 2) &&
+                    (!Args.DoProjectWrite || R.Project == 2);
+        return R;
+    }
+
+    void Show() { Host.Show_Status(R.Init, R.Firmware, R.Project); }
+
+    void Set(Auto_Line line, int code)
+    {
+        (line == Auto_Line::Firmware ? R.Firmware : R.Project) = code;
+        Show();
+    }
+
+    // Waits for the running request; a link failure inside the worker surfaces here.
+    void Wait()
+    {
+        Host.Wait_Request(Worker);
+        std::string error = Worker.Take_Link_Error();
+        if (!error.empty()) throw LinkError(error);
+    }
+
+    bool Failed(Auto_Line line)
+    {
+        if (!Worker.Failed) return false;
+        Host.Step_Failed(line, Worker.FailReason);
+        Set(line, 5);
+        return true;
+    }
+
+    // Writes one file; false (line at "Error") when it could not start or did not finish.
+    bool Write(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size)
+    {
+        Worker.FileName = path;
+        if (Worker.StartFileWrite(kind, size) != 1) {
+            Host.Step_Failed(line, "Cannot open the file " + path);
+            Set(line, 5);
+            return false;
+        }
+        Set(line, 3);
+        Wait();
+        return !Failed(line);
+    }
+
+    // Reads the area back into copy and compares; the line ends at 2, 5 or 6.
+    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size, const std::string& copy)
+    {
+        Worker.FileName = copy;
+        if (Worker.StartFileRead(kind, size) != 1) {
+            Host.Step_Failed(line, "Cannot create the read-back file " + copy);
+            std::remove(copy.c_str());
+            Set(line, 5);
+            return false;
+        }
+        Set(line, 4);
+        Wait();
+        if (Failed(line)) {
+            std::remove(copy.c_str());
+            return false;
+        }
+        Compare_Result c = Compare_Files_Detail(path, copy);
+        if (!c.Equal) {
+            Host.Step_Failed(line, path + ": " + Describe_Mismatch(c));
+            Set(line, 6);
+            return false;
+        }
+        Set(line, 2);
+        return true;
+    }
+
+    void Firmware_Step()
+    {
+        const std::string& file = Args.FirmwareFileArg;
+        if (!Is_File(file)) {
+            Set(Auto_Line::Firmware, 7);
+            return;
+        }
+        std::uint32_t size = 0;
+        if (!Write(Auto_Line::Firmware, file, ImageKind::Firmware, size)) return;
+        Host.Pause(500);
+        Worker.StartBufferWrite(12, 0, BufferKind::FirmwareRecord);
+        Wait();
+        if (Failed(Auto_Line::Firmware)) return;
+        Host.Pause(1000);
+        if (!Args.DoFirmwareRead) {
+            Set(Auto_Line::Firmware, 2);
+            return;
+        }
+        std::string folder = fs::path(file).parent_path().string();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        Verify(Auto_Line::Firmware, file, ImageKind::Firmware, size, folder + "USB" + Copy_Stamp() + ".b79");
+    }
+
+    void Project_Step()
+    {
+        std::string dir = Args.ProjectDirArg;
+        // The configurator passes the folder with its separator; accept it without, too.
+        std::error_code ec;
+        if (!dir.empty() && dir.back() != '/' && fs::is_directory(dir, ec)) dir += '/';
+        const std::string pg = dir + "bank_PG.bin", polls = dir + "bank_Polls.bin";
+        if (!Is_File(pg) || !Is_File(polls)) {
+            Set(Auto_Line::Project, 7);
+            return;
+        }
+        for (auto [path, kind] : {std::pair{pg, ImageKind::Parameters}, std::pair{polls, ImageKind::Requests}}) {
+            std::uint32_t size = 0;
+            if (!Write(Auto_Line::Project, path, kind, size)) return;
+            Host.Pause(500);
+            if (Args.DoProjectRead) {
+                if (!Verify(Auto_Line::Project, path, kind, size, dir + "ParGen_" + Copy_Stamp() + ".b79")) return;
+            } else {
+                Set(Auto_Line::Project, 2);
+            }
+        }
+    }
+
+    const UpdateArgs& Args;
+    TUSB_CAN& Worker;
+    Auto_Run_Host& Host;
+    Auto_Run_Result R;
+};
+}
+
+std::string Auto_Status_Text(Auto_Line line, int code) { return Lookup(line, code).Text; }
+Rgb Auto_Status_Colour(Auto_Line line, int code) { return Lookup(line, code).Colour; }
+
+int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end)
+{
+    std::uint32_t d = cur - start, t = end - start;
+    if (d == 0 || t == 0) return 0;
+    std::uint64_t p = static_cast<std::uint64_t>(d) * 100 / t;
+    return p > 100 ? 100 : static_cast<int>(p);
+}
+
+std::string Copy_Stamp()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return std::to_string(tm.tm_year + 1900) + std::to_string(tm.tm_mon + 1) + std::to_string(tm.tm_mday) +
+           std::to_string(tm.tm_hour) + std::to_string(tm.tm_min) + std::to_string(tm.tm_sec) +
+           std::to_string(ms);
+}
+
+void Auto_Run_Host::Wait_Request(TUSB_CAN& worker)
+{
+    while (!worker.Wait_Idle(Progress_Period_Ms()))
+        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+    Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+}
+
+Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host)
+{
+    return Run(args, worker, host).Go();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The automatic run: find the device, write (and verify) the firmware, write (and
+// verify) the two project images, start the application. One sequence for the window
+// and for batch mode; it reports through the host.
+#include "Compare_Files.h"
+#include "UUSB_CAN.h"
+#include "Update_Args.h"
+
+#include <cstdint>
+#include <string>
+
+enum class Auto_Line { Init, Firmware, Project };
+
+// Status codes of the three lines: 0..7 as the panel shows them.
+std::string Auto_Status_Text(Auto_Line line, int code);
+struct Rgb {
+    int R, G, B;
+};
+Rgb Auto_Status_Colour(Auto_Line line, int code);
+
+// Position of the progress bar: 0 when nothing is to be done or done, at most 100.
+int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end);
+// Year, month, day, hour, minute, second, millisecond, each without leading zeros.
+std::string Copy_Stamp();
+
+class Auto_Run_Host {
+public:
+    virtual ~Auto_Run_Host() = default;
+    virtual void Show_Status(int init, int firmware, int project) = 0;
+    virtual void Progress(int percent) = 0;
+    virtual void Pause(int ms) = 0;
+    // Waits until the worker is idle, painting progress meanwhile.
+    virtual void Wait_Request(TUSB_CAN& worker);
+    virtual int Progress_Period_Ms() const { return 500; }
+    // Why a line went to "Error" or "Error After Read", for hosts that can say more.
+    virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
+};
+
+struct Auto_Run_Result {
+    int Init = 0, Firmware = 0, Project = 0;
+    bool Success = false;  // every requested step ended "OK"
+};
+
+// Throws LinkError when the adapter fails, std::runtime_error when the port cannot be opened.
+Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host);

@@ -1,0 +1,33 @@
+#pragma once
+// The port to the adapter over POSIX termios: 3,000,000 bit/s 8N1, raw, no flow control,
+// DTR and RTS low, reads that return at once. Pseudo-terminals (the simulator) work too.
+#include "Link.h"
+
+#include <mutex>
+#include <string>
+
+// Maps the port name the user picked to the device opened: "ttyUSB0" -> "/dev/ttyUSB0",
+// an absolute path as given; a leading "\\.\" (the other platform's prefix) is dropped.
+std::string Port_Device_Path(const std::string& port_name);
+
+class SerialLink : public CanLink {
+public:
+    SerialLink() = default;
+    ~SerialLink() override;
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    void Open(const std::string& device) override;
+    void Close() override;
+    bool Is_Open() const override;
+    int Write(const char* data, std::size_t count) override;
+    int Pending() override;
+    int Read(char* buffer, std::size_t count) override;
+    bool Wait_Input(int ms) override;
+    void Purge_Input() override;
+    void Purge_Output() override;
+
+private:
+    mutable std::mutex Lock;
+    int Fd = -1;
+};

@@ -1,0 +1,205 @@
+// Start operations (window thread) and the worker's one-block-per-pass services.
+#include "UUSB_CAN.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+void Put_Le32(std::uint8_t* at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::string Address_Text(std::uint32_t a) { return "0x" + Hex_Digits(a, 6); }
+}
+
+int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
+{
+    if (Request.load() != Idle) return -1;
+    ImageStart = ImageEnd = ImageSum = 0;
+    ErrorFlag = false;
+    Node = 0;
+    StartAddr = Area_Start(kind);
+    CurAddr = StartAddr.load();
+    ImageStart = StartAddr;
+    Close_File();
+    File = std::fopen(FileName.c_str(), "rb");
+    if (!File) return -2;
+    if (std::fseek(File, 0, SEEK_END) != 0) {
+        Close_File();
+        return -2;
+    }
+    long length = std::ftell(File);
+    if (length < 0) {
+        Close_File();
+        return -2;
+    }
+    std::rewind(File);
+    size = static_cast<std::uint32_t>(length);
+    EndAddr = StartAddr + size;
+    ImageEnd = ImageStart + size;
+    BlockCount = 0;
+    Begin_Request(WriteFromFile);
+    return 1;
+}
+
+int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size)
+{
+    if (Request.load() != Idle) return -1;
+    ErrorFlag = false;
+    Node = 0;
+    StartAddr = Area_Start(kind);
+    EndAddr = StartAddr + size;
+    CurAddr = StartAddr.load();
+    Close_File();
+    File = std::fopen(FileName.c_str(), "wb");
+    if (!File) return -2;
+    BlockCount = 0;
+    Begin_Request(ReadToFile);
+    return 1;
+}
+
+int TUSB_CAN::StartHeaderRead()
+{
+    if (Request.load() != Idle) return -1;
+    ErrorFlag = false;
+    Node = 0;
+    StartAddr = Parameter_Area;
+    CurAddr = Parameter_Area;
+    EndAddr = Parameter_Area + 16;
+    BlockCount = 0;
+    Begin_Request(ReadHeader);
+    return 1;
+}
+
+int TUSB_CAN::StartBufferWrite(int count, int offset, BufferKind kind)
+{
+    if (Request.load() != Idle) return -1;
+    Node = 0;
+    ErrorFlag = false;
+    if (kind == BufferKind::ProjectHeader) {
+        StartAddr = Parameter_Area + static_cast<std::uint32_t>(offset);
+        WriteCmdKind = 1;
+    } else {
+        Put_Le32(WriteBuf, ImageStart);
+        Put_Le32(WriteBuf + 4, ImageEnd);
+        Put_Le32(WriteBuf + 8, ImageSum);
+        StartAddr = Record_Address + static_cast<std::uint32_t>(offset);
+        WriteCmdKind = 0;
+    }
+    // One message carries at most one block of data.
+    BufLen = std::clamp(count, 0, Block_Size);
+    CurAddr = StartAddr.load();
+    EndAddr = StartAddr + static_cast<std::uint32_t>(BufLen);
+    BlockCount = 0;
+    Begin_Request(WriteBuffer);
+    return 1;
+}
+
+int TUSB_CAN::StartSearch(int index)
+{
+    if (Request.load() != Idle) return -1;
+    SearchIndex = index;
+    SearchResult = -1;
+    ErrorFlag = false;
+    StartAddr = CurAddr = EndAddr = 0;
+    Begin_Request(SearchBus);
+    return 1;
+}
+
+// Counts a failed attempt at the current block; true when the request was ended.
+bool TUSB_CAN::Block_Failed(const char* what)
+{
+    ErrorFlag = true;
+    if (++Attempts < Max_Block_Attempts) return false;
+    Fail_Request(std::string(what) + " at " + Address_Text(CurAddr) + " after " +
+                 std::to_string(Max_Block_Attempts) + " attempts");
+    return true;
+}
+
+void TUSB_CAN::Serve_Write_From_File()
+{
+    if (ErrorFlag) {
+        // The previous attempt failed: BlockData still holds that block; send it again.
+        ErrorFlag = false;
+    } else {
+        std::memset(BlockData, 0, sizeof BlockData);
+        std::fread(BlockData, 1, Block_Size, File);
+        if (std::ferror(File)) {
+            Fail_Request("Cannot read the file " + FileName);
+            return;
+        }
+        for (int i = 0; i < Block_Size; ++i) ImageSum += BlockData[i];
+    }
+    SendWriteCommand(CurAddr, Block_Size, 0x02);
+    if (WaitWriteAck()) {
+        ++BlockCount;
+        CurAddr += Block_Size;
+        Attempts = 0;
+    } else if (Block_Failed("The device did not acknowledge the block")) {
+        return;
+    }
+    if (CurAddr > EndAddr) End_Request();
+}
+
+void TUSB_CAN::Serve_Read_To_File()
+{
+    SendReadCommand(CurAddr, Block_Size);
+    if (!CollectReadReply(Block_Size)) {
+        if (!Block_Failed("No valid answer from the device for the block")) Pace.Sleep(10);
+        return;
+    }
+    Attempts = 0;
+    if (std::fwrite(BlockData, 1, static_cast<std::size_t>(ReplyCount), File) != static_cast<std::size_t>(ReplyCount)) {
+        Fail_Request("Cannot write the file " + FileName);
+        return;
+    }
+    ++BlockCount;
+    CurAddr += Block_Size;
+    if (CurAddr > EndAddr) {
+        bool closed = std::fclose(File) == 0;
+        File = nullptr;
+        if (!closed) {
+            Fail_Request("Cannot write the file " + FileName);
+            return;
+        }
+        End_Request();
+    }
+}
+
+void TUSB_CAN::Serve_Read_Header()
+{
+    SendReadCommand(Parameter_Area, 16);
+    if (!CollectReadReply(16)) {
+        if (!Block_Failed("No valid answer from the device for the project header")) Pace.Sleep(10);
+        return;
+    }
+    ErrorFlag = false;
+    std::memcpy(Header, BlockData, sizeof Header);
+    CurAddr = EndAddr + 1;
+    End_Request();
+}
+
+void TUSB_CAN::Serve_Write_Buffer()
+{
+    if (!ErrorFlag) {
+        std::size_t from = static_cast<std::size_t>(Block_Size) * static_cast<std::size_t>(BlockCount);
+        std::memcpy(BlockData, WriteBuf + std::min<std::size_t>(from, sizeof WriteBuf - Block_Size), Block_Size);
+    }
+    ErrorFlag = false;
+    SendWriteCommand(CurAddr, BufLen, WriteCmdKind == 1 ? 0x02 : 0x0B);
+    if (!WaitWriteAck()) {
+        Block_Failed("The device did not acknowledge the write");
+        return;
+    }
+    Attempts = 0;
+    ++BlockCount;
+    CurAddr += Block_Size;
+    if (CurAddr > EndAddr) End_Request();
+}
+
+void TUSB_CAN::Serve_Search()
+{
+    SearchResult = SearchDevice(SearchIndex);
+    End_Request();
+}

@@ -1,0 +1,153 @@
+#include "UUSB_CAN.h"
+
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+std::uint32_t Area_Start(ImageKind kind)
+{
+    switch (kind) {
+    case ImageKind::Firmware: return Firmware_Area;
+    case ImageKind::Parameters: return Parameter_Area;
+    case ImageKind::Requests: return Request_Area;
+    }
+    return Firmware_Area;
+}
+
+TUSB_CAN::TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer) : Port(std::move(link)), Pace(pacer)
+{
+    std::memset(CmdText, '0', sizeof CmdText);
+}
+
+TUSB_CAN::~TUSB_CAN()
+{
+    Terminate();
+    ClosePort();
+    Close_File();
+}
+
+void TUSB_CAN::Start(const std::string& device_name)
+{
+    DeviceName = device_name;
+    Worker = std::thread([this] { Run(); });
+}
+
+int TUSB_CAN::Wait_Opened(int timeout_ms)
+{
+    std::unique_lock lock(State_Lock);
+    State_Changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return Open_Tried; });
+    return Opened;
+}
+
+void TUSB_CAN::Terminate()
+{
+    {
+        std::lock_guard lock(State_Lock);
+        Stop = true;
+    }
+    State_Changed.notify_all();
+    if (Worker.joinable()) Worker.join();
+}
+
+void TUSB_CAN::ClosePort()
+{
+    try {
+        Port->Close();
+    } catch (...) {
+        // Closing a port that went away has nothing left to report.
+    }
+}
+
+void TUSB_CAN::Run()
+{
+    try {
+        Port->Open(DeviceName);
+        Opened = 1;
+    } catch (const std::exception& e) {
+        Opened = 0;
+        OpenError = e.what();
+    }
+    {
+        std::lock_guard lock(State_Lock);
+        Open_Tried = true;
+    }
+    State_Changed.notify_all();
+
+    while (true) {
+        {
+            std::unique_lock lock(State_Lock);
+            State_Changed.wait(lock, [&] { return Stop || Request.load() != Idle; });
+            if (Stop) break;
+        }
+        try {
+            Serve_One_Pass();
+        } catch (const std::exception& e) {
+            // The adapter went away: keep the text for the caller and end the request,
+            // so nobody waits for ever.
+            Link_Error_Text = e.what();
+            Fail_Request(e.what());
+        }
+    }
+}
+
+void TUSB_CAN::Serve_One_Pass()
+{
+    switch (Request.load()) {
+    case ReadToFile: Serve_Read_To_File(); break;
+    case WriteFromFile: Serve_Write_From_File(); break;
+    case ReadHeader: Serve_Read_Header(); break;
+    case WriteBuffer: Serve_Write_Buffer(); break;
+    case SearchBus: Serve_Search(); break;
+    default: break;
+    }
+}
+
+void TUSB_CAN::Begin_Request(int state)
+{
+    Attempts = 0;
+    Failed = false;
+    FailReason.clear();
+    Link_Error_Text.clear();
+    {
+        std::lock_guard lock(State_Lock);
+        Request.store(state);
+    }
+    State_Changed.notify_all();
+}
+
+void TUSB_CAN::End_Request()
+{
+    Close_File();
+    {
+        std::lock_guard lock(State_Lock);
+        Request.store(Idle);
+    }
+    State_Changed.notify_all();
+}
+
+void TUSB_CAN::Fail_Request(const std::string& reason)
+{
+    ErrorFlag = true;
+    Failed = true;
+    FailReason = reason;
+    End_Request();
+}
+
+bool TUSB_CAN::Wait_Idle(int timeout_ms)
+{
+    std::unique_lock lock(State_Lock);
+    return State_Changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                  [&] { return Request.load() == Idle; });
+}
+
+std::string TUSB_CAN::Take_Link_Error()
+{
+    if (Request.load() != Idle) return {};
+    return std::exchange(Link_Error_Text, std::string{});
+}
+
+void TUSB_CAN::Close_File()
+{
+    if (File) std::fclose(File);
+    File = nullptr;
+}

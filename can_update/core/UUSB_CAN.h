@@ -1,0 +1,137 @@
+#pragma once
+// The worker that owns the port to the adapter and runs every block transfer.
+// Split by job: UUSB_CAN.cpp (thread, requests), Adapter_Commands.cpp (lines, messages,
+// reply collection), Boot_Loader.cpp (search, boot-loader messages), Transfers.cpp
+// (start operations and the one-block-per-pass services).
+#include "Adapter_Protocol.h"
+#include "Link.h"
+#include "Pacer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+enum RequestState : int {
+    Idle = 0,
+    ReadToFile = 5,
+    WriteFromFile = 6,
+    ReadHeader = 10,
+    WriteBuffer = 11,
+    SearchBus = 20,  // the device search, run by the worker so the caller stays responsive
+};
+
+enum class ImageKind { Firmware, Parameters, Requests };
+enum class BufferKind { ProjectHeader, FirmwareRecord };
+
+constexpr std::uint32_t Firmware_Area = 0x8000;
+constexpr std::uint32_t Request_Area = 0x50000;
+constexpr std::uint32_t Parameter_Area = 0x68000;
+constexpr std::uint32_t Record_Address = 0x78100;
+constexpr int Block_Size = 64;
+// A block not acknowledged or not read after this many attempts ends its request as failed.
+constexpr int Max_Block_Attempts = 10;
+
+std::uint32_t Area_Start(ImageKind kind);
+
+class TUSB_CAN {
+public:
+    TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer);
+    ~TUSB_CAN();
+    TUSB_CAN(const TUSB_CAN&) = delete;
+    TUSB_CAN& operator=(const TUSB_CAN&) = delete;
+
+    // Starts the worker, which opens DeviceName; Wait_Opened gives Opened once the open
+    // was tried (or 0 after timeout_ms).
+    void Start(const std::string& device_name);
+    int Wait_Opened(int timeout_ms);
+    // Tells the worker to end and waits for it; then the port can be closed.
+    void Terminate();
+    void ClosePort();
+
+    // --- request hand-over (window thread) ---
+    int StartFileWrite(ImageKind kind, std::uint32_t& size);
+    int StartFileRead(ImageKind kind, std::uint32_t size);
+    int StartHeaderRead();
+    int StartBufferWrite(int count, int offset, BufferKind kind);
+    int StartSearch(int index);
+    // Waits until Request is Idle; false when timeout_ms ran out first.
+    bool Wait_Idle(int timeout_ms);
+    // The text of a link failure that ended the last request inside the worker, once.
+    std::string Take_Link_Error();
+
+    // --- adapter commands ---
+    void SendLine(const std::string& text);
+    void Set_Up_Adapter(std::uint32_t rate);
+    void SendCanMessage(int n);
+    std::string WaitStableReply(const std::function<Verdict(std::string_view)>& complete);
+    std::string WaitQuietReply(const std::function<Verdict(std::string_view)>& complete);
+
+    // --- boot loader ---
+    int SearchDevice(int index);
+    void GoToApplication();
+    void SendReadCommand(std::uint32_t address, int length);
+    void SendWriteCommand(std::uint32_t address, int length, int code);
+    bool CollectReadReply(int length);
+    bool WaitWriteAck();
+
+    // --- fields ---
+    std::string DeviceName;
+    std::atomic<int> Opened{0};
+    std::string OpenError;  // why the open failed, naming the device
+    int BufLen = 0;
+    std::atomic<int> Request{Idle};
+    bool ErrorFlag = false;
+    bool Failed = false;        // the request ended without doing its job
+    std::string FailReason;     // what failed, for the user
+    int Node = 0;
+    std::atomic<std::uint32_t> CurAddr{0}, StartAddr{0}, EndAddr{0};
+    std::string FileName;
+    int BlockCount = 0;
+    char CmdText[321];
+    std::uint8_t BlockData[128] = {};
+    int ReplyCount = 0;
+    std::uint8_t WriteBuf[4096] = {};
+    int WriteCmdKind = 0;
+    std::uint8_t Header[16] = {};
+    std::uint32_t ImageStart = 0, ImageEnd = 0, ImageSum = 0;
+    int SearchIndex = 0;
+    int SearchResult = -1;
+
+    CanLink& Link() { return *Port; }
+    Pacer& Clock() { return Pace; }
+
+    // One pass of the worker: serves one block of the running request. Public so that
+    // tests can step a request without the thread.
+    void Serve_One_Pass();
+
+private:
+    void Run();
+    void End_Request();
+    void Fail_Request(const std::string& reason);
+    void Begin_Request(int state);
+    bool Block_Failed(const char* what);
+    void Serve_Write_From_File();
+    void Serve_Read_To_File();
+    void Serve_Read_Header();
+    void Serve_Write_Buffer();
+    void Serve_Search();
+    void Close_File();
+
+    std::unique_ptr<CanLink> Port;
+    Pacer& Pace;
+    std::FILE* File = nullptr;
+    int Attempts = 0;
+    std::string Link_Error_Text;
+
+    std::thread Worker;
+    std::mutex State_Lock;
+    std::condition_variable State_Changed;
+    bool Open_Tried = false;
+    bool Stop = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The update tool's eight positional arguments.
+#include <string>
+#include <vector>
+
+struct UpdateArgs {
+    bool Given = false;          // any argument at all: automatic mode
+    std::string PortArg;
+    int CanIndexArg = -1;        // -1 when not an integer
+    bool DoFirmwareWrite = false;
+    bool DoFirmwareRead = false;   // only with FW
+    bool DoProjectWrite = false;
+    bool DoProjectRead = false;    // only with PW
+    std::string FirmwareFileArg;
+    std::string ProjectDirArg;
+
+    bool Requests_Something() const { return DoFirmwareWrite || DoProjectWrite; }
+};
+
+// An empty argument ends the list; at most eight are read.
+UpdateArgs Parse_Update_Args(const std::vector<std::string>& args);
+
+// The arguments a program received. The configurator may hand over the whole parameter
+// string as one argument: a single argument with a blank or a quote is split by the
+// shared command-line rule.
+std::vector<std::string> Program_Arguments(int argc, char** argv, int first);

@@ -1,0 +1,110 @@
+#pragma once
+// An in-memory adapter for the engine's tests: records every write, delivers scripted
+// output one chunk per poll ("" is a poll that finds nothing), and can put the
+// simulated device behind itself. Its pacer only adds up the pauses.
+#include "Link.h"
+#include "UUSB_CAN.h"
+#include "Pacer.h"
+#include "Sim_Model.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Counting_Pacer : public Pacer {
+public:
+    void Sleep(int ms) override { Total_Ms += ms; }
+    std::atomic<long long> Total_Ms{0};
+};
+
+class Fake_Link : public CanLink {
+public:
+    explicit Fake_Link(Pacer& pacer) : Clock(pacer) {}
+
+    // Puts a simulated device behind the adapter: every write is fed to it.
+    Sim_Model& Attach_Device(Sim_Options options = {})
+    {
+        Device = std::make_unique<Sim_Model>(options);
+        return *Device;
+    }
+
+    void Open(const std::string& device) override
+    {
+        if (!Open_Error.empty()) throw std::runtime_error(Open_Error);
+        Opened_As = device;
+        Is_Opened = true;
+    }
+    void Close() override { Is_Opened = false; }
+    bool Is_Open() const override { return Is_Opened; }
+
+    int Write(const char* data, std::size_t count) override
+    {
+        if (Fail_After_Writes >= 0 && static_cast<int>(Writes.size()) >= Fail_After_Writes) throw LinkError::Write(5);
+        Writes.emplace_back(data, count);
+        if (Device)
+            for (Sim_Output& o : Device->Feed(Writes.back())) Incoming.push_back(o.Text);
+        return static_cast<int>(count);
+    }
+    int Pending() override { return static_cast<int>(Arrived.size()); }
+    int Read(char* buffer, std::size_t count) override
+    {
+        std::size_t n = std::min(count, Arrived.size());
+        Arrived.copy(buffer, n);
+        Arrived.erase(0, n);
+        return static_cast<int>(n);
+    }
+    bool Wait_Input(int ms) override
+    {
+        if (Incoming.empty() || Incoming.front().empty()) {
+            if (!Incoming.empty()) Incoming.pop_front();
+            Clock.Sleep(ms);
+            return false;
+        }
+        Arrived += Incoming.front();
+        Incoming.pop_front();
+        return true;
+    }
+    void Purge_Input() override
+    {
+        Arrived.clear();
+        Incoming.clear();
+    }
+    void Purge_Output() override {}
+
+    std::vector<std::string> Writes;
+    std::deque<std::string> Incoming;
+    std::string Arrived;
+    std::string Open_Error;
+    std::string Opened_As;
+    int Fail_After_Writes = -1;
+    std::unique_ptr<Sim_Model> Device;
+
+private:
+    Pacer& Clock;
+    bool Is_Opened = false;
+};
+
+// A worker on a fake link that is already open, not started: tests call its
+// operations directly or step its requests with Serve_One_Pass.
+struct Fake_Rig {
+    Counting_Pacer Pacer;
+    Fake_Link* Link;
+    TUSB_CAN Worker;
+
+    Fake_Rig() : Worker(Make(), Pacer) { Link->Open("/dev/fake"); }
+
+    std::unique_ptr<CanLink> Make()
+    {
+        auto link = std::make_unique<Fake_Link>(Pacer);
+        Link = link.get();
+        return link;
+    }
+
+    // Steps the running request to its end; the bound only catches a request that never ends.
+    void Run_Request(int max_passes = 100000)
+    {
+        for (int i = 0; i < max_passes && Worker.Request.load() != Idle; ++i) Worker.Serve_One_Pass();
+    }
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The simulated adapter and the device behind it, without any port: bytes from the
+// tool go in, the adapter's output comes out. can_sim puts it on a pseudo-terminal;
+// unit tests put it behind an in-memory link.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Sim_Options {
+    std::uint32_t App_Rate = 250000;  // the device application's CAN bit rate
+    int Refuse_Every_Write = 0;       // answer every Nth write message without "O.K."
+    int Corrupt_Every_Read = 0;       // every Nth read answer carries a non-hexadecimal character
+    int Drop_Every_Read = 0;          // every Nth read answer lacks its last frame
+    bool Silent = false;              // the device never answers
+    bool Ignore_Boot = false;         // the application ignores the boot request
+    long long Bad_Byte = -1;          // this address reads back inverted (a failing memory cell)
+};
+
+struct Sim_Output {
+    std::string Text;
+    bool Device_Answer = false;  // carries frames the device sent (may be delayed)
+};
+
+class Sim_Model {
+public:
+    explicit Sim_Model(Sim_Options options = {});
+
+    std::vector<Sim_Output> Feed(std::string_view bytes);
+
+    // Read and write messages the boot loader served.
+    int Blocks() const { return Reads + Writes; }
+    int Reads = 0, Writes = 0;
+    int App_Starts = 0;
+    int Boot_Requests = 0;
+    std::uint32_t Boot_Request_Rate = 0;
+    std::uint32_t Adapter_Rate = 0;
+    bool In_Boot_Loader = false;
+    std::map<std::uint32_t, std::uint8_t> Memory;  // never-written bytes read as 0xFF
+
+    std::uint8_t Byte_At(std::uint32_t address) const;
+    std::string Summary() const;
+    // Writes region_<address>.bin for every run of written bytes, and summary.txt.
+    void Dump(const std::string& dir) const;
+
+private:
+    std::string Command(const std::string& line, bool& device_answer);
+    std::string Device_Receives(std::uint32_t id, const std::string& data);
+    std::string Message(const std::string& text);
+    std::string Answer(const char* chars8) const;
+
+    Sim_Options Options;
+    std::string Pending;
+    bool Rx_Tx = false;
+    std::string Assembled;
+};

@@ -1,0 +1,185 @@
+// can_sim: a USB-to-CAN adapter and the converter behind it, on a pseudo-terminal.
+// The update tool opens the linked path as if it were the adapter's serial port.
+#include "Sim_Model.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t Stop_Requested = 0;
+void On_Signal(int) { Stop_Requested = 1; }
+
+using Clock = std::chrono::steady_clock;
+
+const char* Usage =
+    "usage: can_sim --link PATH [options]\n"
+    "  --link PATH         make PATH a symbolic link to the simulated port\n"
+    "  --app-rate N        CAN bit rate of the device application (default 250000)\n"
+    "  --refuse-writes N   refuse every Nth write message\n"
+    "  --corrupt-reads N   corrupt one frame of every Nth read answer\n"
+    "  --drop-reads N      drop the last frame of every Nth read answer\n"
+    "  --silent            the device never answers\n"
+    "  --ignore-boot       the application ignores the boot request\n"
+    "  --bad-byte ADDR     the byte at ADDR (hexadecimal) reads back inverted\n"
+    "  --slow MS           the device answers MS milliseconds late\n"
+    "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
+    "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
+    "  --log FILE          record what crossed the line\n"
+    "Runs until SIGTERM or SIGINT.\n";
+
+struct Timed_Output {
+    Clock::time_point When;
+    std::string Text;
+};
+
+int Number(const char* text, const char* option)
+{
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 100000000) {
+        std::cerr << "can_sim: " << option << " needs a non-negative number\n";
+        std::exit(2);
+    }
+    return static_cast<int>(v);
+}
+}
+
+int main(int argc, char** argv)
+{
+    Sim_Options options;
+    std::string link, dump, log_path;
+    int slow_ms = 0, close_after = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "can_sim: " << a << " needs a value\n" << Usage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--link") link = value();
+        else if (a == "--app-rate") options.App_Rate = static_cast<std::uint32_t>(Number(value(), "--app-rate"));
+        else if (a == "--refuse-writes") options.Refuse_Every_Write = Number(value(), "--refuse-writes");
+        else if (a == "--corrupt-reads") options.Corrupt_Every_Read = Number(value(), "--corrupt-reads");
+        else if (a == "--drop-reads") options.Drop_Every_Read = Number(value(), "--drop-reads");
+        else if (a == "--silent") options.Silent = true;
+        else if (a == "--ignore-boot") options.Ignore_Boot = true;
+        else if (a == "--bad-byte") {
+            const char* v = value();
+            char* end = nullptr;
+            options.Bad_Byte = std::strtoll(v, &end, 16);
+            if (!*v || *end) {
+                std::cerr << "can_sim: --bad-byte needs a hexadecimal address\n";
+                return 2;
+            }
+        } else if (a == "--slow") slow_ms = Number(value(), "--slow");
+        else if (a == "--close-after") close_after = Number(value(), "--close-after");
+        else if (a == "--dump") dump = value();
+        else if (a == "--log") log_path = value();
+        else if (a == "--help" || a == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else {
+            std::cerr << "can_sim: unknown option " << a << "\n" << Usage;
+            return 2;
+        }
+    }
+    if (link.empty()) {
+        std::cerr << Usage;
+        return 2;
+    }
+
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        std::perror("can_sim: pseudo-terminal");
+        return 1;
+    }
+    std::string slave_path = ::ptsname(master);
+    // Holding the far end open keeps the line up between two runs of the tool.
+    int slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) {
+        std::perror("can_sim: open the terminal side");
+        return 1;
+    }
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    std::error_code ec;
+    if (::unlink(link.c_str()) != 0 && errno != ENOENT) {
+        std::cerr << "can_sim: cannot replace " << link << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    if (::symlink(slave_path.c_str(), link.c_str()) != 0) {
+        std::cerr << "can_sim: cannot create the link " << link << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::cout << slave_path << std::endl;
+
+    std::signal(SIGTERM, On_Signal);
+    std::signal(SIGINT, On_Signal);
+    std::signal(SIGHUP, On_Signal);
+
+    std::ofstream log;
+    if (!log_path.empty()) log.open(log_path, std::ios::app);
+
+    Sim_Model model(options);
+    std::deque<Timed_Output> queue;
+    bool line_open = true;
+    char buffer[4096];
+    while (!Stop_Requested && line_open) {
+        int timeout = 100;
+        auto now = Clock::now();
+        if (!queue.empty()) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(queue.front().When - now).count();
+            timeout = wait < 0 ? 0 : static_cast<int>(std::min<long long>(wait, 100));
+        }
+        pollfd p{master, POLLIN, 0};
+        int r = ::poll(&p, 1, timeout);
+        if (r > 0 && (p.revents & POLLIN)) {
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                if (log.is_open()) log << "> " << std::string(buffer, static_cast<std::size_t>(n)) << std::flush;
+                for (Sim_Output& o : model.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+                    auto when = Clock::now() + std::chrono::milliseconds(o.Device_Answer ? slow_ms : 0);
+                    // Nothing overtakes an answer that is still on its way.
+                    if (!queue.empty() && queue.back().When > when) when = queue.back().When;
+                    queue.push_back({when, std::move(o.Text)});
+                }
+            }
+        }
+        now = Clock::now();
+        while (!queue.empty() && queue.front().When <= now) {
+            const std::string& text = queue.front().Text;
+            if (log.is_open()) log << "< " << text << std::flush;
+            // A tool that does not read loses output, as with a real adapter.
+            (void)!::write(master, text.data(), text.size());
+            queue.pop_front();
+        }
+        if (close_after > 0 && model.Blocks() >= close_after) {
+            if (log.is_open()) log << "-- line closed after " << model.Blocks() << " blocks\n";
+            line_open = false;
+        }
+    }
+    ::close(master);
+    ::close(slave);
+    ::unlink(link.c_str());
+    if (!dump.empty()) model.Dump(dump);
+    return 0;
+}
