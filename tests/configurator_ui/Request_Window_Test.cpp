@@ -2,6 +2,7 @@
 
 #include "UCOB_Request_824.h"
 #include "UCOB_Setting_824.h"
+#include "UParGen.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -290,6 +291,34 @@ TEST_F(Editor_Window_Test, RequestFilesNotReadWholeAreKeptOnOK)
     QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(Read(conf / "var.xml.bak"), broken);
     EXPECT_EQ(read->result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor_Window_Test, SaveThatFailsNamesTheFileAndKeepsTheWindowOpen)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Show(read);
+    Fill(read, 1, Read_Row);
+    fs::remove_all(conf);   // the configuration folder went away while the window was open
+    QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((conf / "var.xml").string()))) << fake.errors[0].toStdString();
+    EXPECT_TRUE(read->isVisible());
+    read->hide();
+
+    // A folder where the file should be: it can neither be read nor kept nor replaced.
+    fs::create_directories(conf / "ParGen.xml");
+    TFParGen* pargen = main_window->FParGen;
+    Show(pargen);
+    fake.errors.clear();
+    QTest::mouseClick(pargen->Btn_OK, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains("ParGen.xml")) << fake.errors[0].toStdString();
+    EXPECT_TRUE(pargen->isVisible());
+    pargen->hide();
 }
 
 } // namespace
