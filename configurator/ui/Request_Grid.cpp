@@ -61,6 +61,7 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     setColumnWidth(0, 40);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);   // the row numbers
     setHorizontalHeaderItem(0, new QTableWidgetItem);
     for (const Request_Column& column : Request_Columns(kind)) {
         setColumnWidth(column.column, column.width);

@@ -26,7 +26,6 @@ Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind k
 
     QWidget* title = Title_Panel(this, Q(app_.state.SW_Code), client_width);
     title->setFixedHeight(69);
-    title->setMinimumWidth(0);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
     layout->addWidget(title);
 
