@@ -1,6 +1,6 @@
 #include "Auto_Run.h"
 
-#include "SerialLink.h"
+#include "Ports.h"
 
 #include <chrono>
 #include <ctime>
@@ -106,12 +106,7 @@ private:
     }
 
     // Waits for the running request; a link failure inside the worker surfaces here.
-    void Wait()
-    {
-        Host.Wait_Request(Worker);
-        std::string error = Worker.Take_Link_Error();
-        if (!error.empty()) throw LinkError(error);
-    }
+    void Wait() { Wait_Request_Checked(Host, Worker); }
 
     bool Failed(Auto_Line line)
     {
@@ -237,7 +232,14 @@ std::string Copy_Stamp()
            std::to_string(ms);
 }
 
-void Auto_Run_Host::Wait_Request(TUSB_CAN& worker)
+void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker)
+{
+    host.Wait_Request(worker);
+    std::string error = worker.Take_Link_Error();
+    if (!error.empty()) throw LinkError(error);
+}
+
+void Run_Host::Wait_Request(TUSB_CAN& worker)
 {
     while (!worker.Wait_Idle(Progress_Period_Ms()))
         Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));

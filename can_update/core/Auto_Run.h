@@ -23,15 +23,23 @@ int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end);
 // Year, month, day, hour, minute, second, millisecond, each without leading zeros.
 std::string Copy_Stamp();
 
-class Auto_Run_Host {
+// What a sequence of transfers needs from whoever shows it: a window or batch mode.
+class Run_Host {
 public:
-    virtual ~Auto_Run_Host() = default;
-    virtual void Show_Status(int init, int firmware, int project) = 0;
+    virtual ~Run_Host() = default;
     virtual void Progress(int percent) = 0;
     virtual void Pause(int ms) = 0;
     // Waits until the worker is idle, painting progress meanwhile.
     virtual void Wait_Request(TUSB_CAN& worker);
     virtual int Progress_Period_Ms() const { return 500; }
+};
+
+// Waits for the running request; a link failure inside the worker is raised here as LinkError.
+void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker);
+
+class Auto_Run_Host : public virtual Run_Host {
+public:
+    virtual void Show_Status(int init, int firmware, int project) = 0;
     // Why a line went to "Error" or "Error After Read", for hosts that can say more.
     virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
 };

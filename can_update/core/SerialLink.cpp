@@ -32,14 +32,6 @@ std::string Open_Error(const std::string& device, int code)
 }
 }
 
-std::string Port_Device_Path(const std::string& port_name)
-{
-    std::string name = port_name;
-    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
-    if (name.empty() || name.front() == '/') return name;
-    return "/dev/" + name;
-}
-
 SerialLink::~SerialLink() { Close(); }
 
 void SerialLink::Open(const std::string& device)

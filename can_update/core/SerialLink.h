@@ -6,10 +6,6 @@
 #include <mutex>
 #include <string>
 
-// Maps the port name the user picked to the device opened: "ttyUSB0" -> "/dev/ttyUSB0",
-// an absolute path as given; a leading "\\.\" (the other platform's prefix) is dropped.
-std::string Port_Device_Path(const std::string& port_name);
-
 class SerialLink : public CanLink {
 public:
     SerialLink() = default;

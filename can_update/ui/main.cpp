@@ -3,6 +3,11 @@
 #include "Batch_Run.h"
 #include "Update_Args.h"
 
+#ifdef CAN_UPDATE_WINDOW
+#include "UMain.h"
+#include "Update_Application.h"
+#endif
+
 #include <cstring>
 #include <iostream>
 
@@ -10,6 +15,13 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--batch") == 0)
         return Run_Batch(Program_Arguments(argc, argv, 2), std::cout, std::cerr);
-    std::cerr << "CAN_20958_Update: only --batch is available in this build.\n";
+#ifdef CAN_UPDATE_WINDOW
+    Update_Application app(argc, argv);
+    TFMain window(Program_Arguments(argc, argv, 1), QCoreApplication::applicationDirPath().toStdString());
+    window.show();
+    return app.exec();
+#else
+    std::cerr << "CAN_20958_Update: built without windows; only --batch is available.\n";
     return 2;
+#endif
 }

@@ -1,0 +1,48 @@
+#include "Manual_Firmware.h"
+
+#include <cstdio>
+#include <filesystem>
+
+std::string Manual_Firmware_File(const std::string& program_dir)
+{
+    return (std::filesystem::path(program_dir) / "master" / "Sim209xx.sim").string();
+}
+
+std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
+                                   bool read_back)
+{
+    auto show = [&](const std::string& text) {
+        host.Show_Firmware(text);
+        return text;
+    };
+    const std::string file = Manual_Firmware_File(program_dir);
+    worker.FileName = file;
+    std::uint32_t size = 0;
+    if (worker.StartFileWrite(ImageKind::Firmware, size) != 1) return show("Error in Write Firmware");
+    show("Write Firmware");
+    Wait_Request_Checked(host, worker);
+    // A write that gave up is not followed by a record or a read-back.
+    if (worker.Failed) return show("Error in Write Firmware");
+
+    worker.StartBufferWrite(12, 0, BufferKind::FirmwareRecord);
+    Wait_Request_Checked(host, worker);
+    if (worker.Failed) return show("Error in Write Firmware");
+    host.Pause(1000);
+    if (!read_back) return show("Update Done");
+
+    std::filesystem::path f(file);
+    std::string copy = (f.parent_path() / (f.stem().string() + Copy_Stamp() + ".b79")).string();
+    worker.FileName = copy;
+    if (worker.StartFileRead(ImageKind::Firmware, size) != 1) {
+        std::remove(copy.c_str());
+        show("Error in Read Firmware");
+        return show("Error after read");
+    }
+    show("Read Firmware");
+    Wait_Request_Checked(host, worker);
+    if (worker.Failed) {
+        std::remove(copy.c_str());
+        return show("Error after read");
+    }
+    return show(CompareFiles(file, copy) ? "Update Done" : "Error after read");
+}

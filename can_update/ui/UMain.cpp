@@ -1,0 +1,477 @@
+#include "UMain.h"
+
+#include "Dialogs.h"
+#include "Manual_Firmware.h"
+#include "Ports.h"
+#include "Project_Header.h"
+#include "SerialLink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+const char* const Not_Connected = "Error! Connect ComPort and Search the device before";
+
+QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+
+template <class T> T* Named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QString Colour_Style(Rgb c) { return QStringLiteral("color: rgb(%1, %2, %3);").arg(c.R).arg(c.G).arg(c.B); }
+}
+
+// Paints the core's sequences on the window and waits for the worker without freezing it.
+class Window_Host : public Auto_Run_Host, public Firmware_Host {
+public:
+    explicit Window_Host(TFMain& w) : W(w) {}
+    void Show_Status(int init, int firmware, int project) override { W.ShowAutoStatus(init, firmware, project); }
+    void Progress(int percent) override { (W.AutoMode ? W.ProgressBar1 : W.GPB)->setValue(percent); }
+    void Pause(int ms) override { W.Pause(ms); }
+    void Wait_Request(TUSB_CAN&) override { W.Wait_Transfer(); }
+    void Show_Firmware(const std::string& text) override
+    {
+        W.Label11->setText(QString::fromStdString(text));
+        W.Repaint();
+    }
+
+private:
+    TFMain& W;
+};
+
+TFMain::TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links, Pacer* pacer,
+               QWidget* parent)
+    : QWidget(parent), Program_Dir(std::move(program_dir)), Links(std::move(links)), Pace(pacer ? pacer : &Clock)
+{
+    if (!Links) Links = [] { return std::make_unique<SerialLink>(); };
+    Args = Parse_Update_Args(args);
+    Build();
+    FormCreate();
+}
+
+TFMain::~TFMain()
+{
+    T_Auto->stop();
+    T_Avvio_Auto->stop();
+    USB_CAN.reset();
+}
+
+void TFMain::Build()
+{
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("DU20958 CAN Update"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(248, 247, 237));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* top = new QVBoxLayout(this);
+
+    GB_Update = Named(new QGroupBox(QStringLiteral(" UPDATE "), this), "GB_Update");
+    auto* g = new QGridLayout(GB_Update);
+    CB_COMPort_List = Named(new QComboBox(GB_Update), "CB_COMPort_List");
+    Btn_Search_COMPort = Named(new QPushButton(QStringLiteral("..."), GB_Update), "Btn_Search_COMPort");
+    Btn_Search_COMPort->setToolTip(QStringLiteral("Search COM Port Avaiable"));
+    Btn_Search_COMPort->setFixedWidth(28);
+    Btn_Connect = Named(new QPushButton(QStringLiteral("Connect COMPort"), GB_Update), "Btn_Connect");
+    Btn_Disconnect = Named(new QPushButton(QStringLiteral("Disconnect COMPort"), GB_Update), "Btn_Disconnect");
+    LStatusCOMPort = Named(new QLabel(QStringLiteral("Disconnect"), GB_Update), "LStatusCOMPort");
+    CB_CAN_Search = Named(new QComboBox(GB_Update), "CB_CAN_Search");
+    CB_CAN_Search->addItem(QStringLiteral("Search Baudrate"));
+    for (const char* item : Project_Rate_Items()) CB_CAN_Search->addItem(QString::fromLatin1(item));
+    BtnSearchDevice = Named(new QPushButton(QStringLiteral("Search Device"), GB_Update), "BtnSearchDevice");
+    Label7 = Named(new QLabel(QStringLiteral("---"), GB_Update), "Label7");
+    CreateBin = Named(new QPushButton(QStringLiteral("Go to Application"), GB_Update), "CreateBin");
+    auto* port_row = new QHBoxLayout;
+    port_row->addWidget(CB_COMPort_List, 1);
+    port_row->addWidget(Btn_Search_COMPort);
+    g->addLayout(port_row, 0, 0, 1, 2);
+    g->addWidget(Btn_Connect, 1, 0);
+    g->addWidget(Btn_Disconnect, 1, 1);
+    g->addWidget(Caption("COM Port status : ", GB_Update), 2, 0);
+    g->addWidget(LStatusCOMPort, 2, 1);
+    g->addWidget(Caption("CAN Baudrate", GB_Update), 3, 0);
+    g->addWidget(CB_CAN_Search, 3, 1);
+    g->addWidget(BtnSearchDevice, 4, 0, 1, 2);
+    g->addWidget(Caption("Search Device: ", GB_Update), 5, 0);
+    g->addWidget(Label7, 5, 1);
+    g->addWidget(CreateBin, 6, 0, 1, 2);
+    top->addWidget(GB_Update);
+
+    GB_Project = Named(new QGroupBox(QStringLiteral(" PROJECT "), this), "GB_Project");
+    auto* p = new QGridLayout(GB_Project);
+    CB_BR_C0 = Named(new QComboBox(GB_Project), "CB_BR_C0");
+    CB_BR_C1 = Named(new QComboBox(GB_Project), "CB_BR_C1");
+    for (QComboBox* cb : {CB_BR_C0, CB_BR_C1}) {
+        for (const char* item : Project_Rate_Items()) cb->addItem(QString::fromLatin1(item));
+        cb->setCurrentText(QStringLiteral("250000"));
+    }
+    E_ID_Board = Named(new QLineEdit(QStringLiteral("0x55"), GB_Project), "E_ID_Board");
+    LbButton1 = Named(new QPushButton(QStringLiteral("Write Project"), GB_Project), "LbButton1");
+    LbButton2 = Named(new QPushButton(QStringLiteral("Read Project"), GB_Project), "LbButton2");
+    Label9 = Named(new QLabel(QStringLiteral("---"), GB_Project), "Label9");
+    p->addWidget(Caption("Baudrate CAN 0 ", GB_Project), 0, 0);
+    p->addWidget(CB_BR_C0, 0, 1);
+    p->addWidget(Caption("Baudrate CAN 1", GB_Project), 1, 0);
+    p->addWidget(CB_BR_C1, 1, 1);
+    p->addWidget(Caption("ID Board", GB_Project), 2, 0);
+    p->addWidget(E_ID_Board, 2, 1);
+    p->addWidget(LbButton1, 3, 0);
+    p->addWidget(LbButton2, 3, 1);
+    p->addWidget(Label9, 4, 0, 1, 2);
+    top->addWidget(GB_Project);
+
+    GB_Firmware = Named(new QGroupBox(QStringLiteral(" FIRMWARE "), this), "GB_Firmware");
+    auto* f = new QGridLayout(GB_Firmware);
+    LbButton5 = Named(new QPushButton(QStringLiteral("Write Firmware"), GB_Firmware), "LbButton5");
+    CB_Read = Named(new QCheckBox(QStringLiteral("Read after write"), GB_Firmware), "CB_Read");
+    CB_Read->setChecked(true);
+    Label11 = Named(new QLabel(GB_Firmware), "Label11");
+    GPB = Named(new QProgressBar(GB_Firmware), "GPB");
+    GPB->setRange(0, 100);
+    GPB->setValue(0);
+    f->addWidget(LbButton5, 0, 0);
+    f->addWidget(CB_Read, 0, 1);
+    f->addWidget(Caption("Progress : ", GB_Firmware), 1, 0);
+    f->addWidget(Label11, 1, 1);
+    f->addWidget(GPB, 2, 0, 1, 2);
+    top->addWidget(GB_Firmware);
+
+    Panel_Auto = Named(new QFrame(this), "Panel_Auto");
+    auto* a = new QGridLayout(Panel_Auto);
+    QFont bold = font();
+    bold.setBold(true);
+    LInit = Named(new QLabel(QStringLiteral("Waiting..."), Panel_Auto), "LInit");
+    LFirm = Named(new QLabel(QStringLiteral("Waiting..."), Panel_Auto), "LFirm");
+    LProj = Named(new QLabel(QStringLiteral("Waiting..."), Panel_Auto), "LProj");
+    int row = 0;
+    for (auto [label, text] : {std::pair{LInit, "INIT :"}, std::pair{LFirm, "FIRMWARE :"}, std::pair{LProj, "PROJECT :"}}) {
+        label->setFont(bold);
+        a->addWidget(Caption(text, Panel_Auto), row, 0);
+        a->addWidget(label, row++, 1);
+    }
+    L_Nothing_To_Do = Named(new QLabel(Panel_Auto), "L_Nothing_To_Do");
+    L_Nothing_To_Do->setWordWrap(true);
+    L_Nothing_To_Do->hide();
+    a->addWidget(L_Nothing_To_Do, 0, 0, 3, 2);
+    ProgressBar1 = Named(new QProgressBar(Panel_Auto), "ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    StaticText1 = Named(new QLabel(QStringLiteral("Ver. 1.003"), Panel_Auto), "StaticText1");
+    a->addWidget(ProgressBar1, row, 0, 1, 2);
+    a->addWidget(StaticText1, row + 1, 1, Qt::AlignRight);
+    top->addWidget(Panel_Auto);
+
+    T_Auto = Named(new QTimer(this), "T_Auto");
+    T_Auto->setInterval(500);
+    T_Avvio_Auto = Named(new QTimer(this), "T_Avvio_Auto");
+    T_Avvio_Auto->setInterval(300);
+    T_Avvio_Auto->setSingleShot(true);
+
+    auto guarded = [this](void (TFMain::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+    connect(Btn_Search_COMPort, &QPushButton::clicked, this, guarded(&TFMain::Btn_Search_COMPortClick));
+    connect(Btn_Connect, &QPushButton::clicked, this, guarded(&TFMain::Btn_ConnectClick));
+    connect(Btn_Disconnect, &QPushButton::clicked, this, guarded(&TFMain::Btn_DisconnectClick));
+    connect(BtnSearchDevice, &QPushButton::clicked, this, guarded(&TFMain::BtnSearchDeviceClick));
+    connect(CreateBin, &QPushButton::clicked, this, guarded(&TFMain::CreateBinClick));
+    connect(LbButton1, &QPushButton::clicked, this, guarded(&TFMain::LbButton1Click));
+    connect(LbButton2, &QPushButton::clicked, this, guarded(&TFMain::LbButton2Click));
+    connect(LbButton5, &QPushButton::clicked, this, guarded(&TFMain::LbButton5Click));
+    connect(T_Auto, &QTimer::timeout, this, guarded(&TFMain::T_AutoTimer));
+    connect(T_Avvio_Auto, &QTimer::timeout, this, guarded(&TFMain::T_Avvio_AutoTimer));
+}
+
+void TFMain::Centre()
+{
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+void TFMain::FormCreate()
+{
+    USB_CAN.reset();
+    Connected = false;
+    if (!Args.Given) {
+        AutoMode = false;
+        Panel_Auto->hide();
+        LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+        setFixedSize(378, 592);
+        Btn_Search_COMPortClick();
+    } else {
+        AutoMode = true;
+        GB_Update->hide();
+        GB_Project->hide();
+        GB_Firmware->hide();
+        Panel_Auto->show();
+        setFixedSize(402, 162);
+        if (Args.Requests_Something()) {
+            ShowAutoStatus(0, Args.DoFirmwareWrite ? 1 : 0, Args.DoProjectWrite ? 1 : 0);
+            T_Avvio_Auto->start();
+        } else {
+            // Nothing to run: say so instead of showing an empty panel.
+            for (QWidget* w : Panel_Auto->findChildren<QLabel*>()) w->hide();
+            ProgressBar1->hide();
+            StaticText1->show();
+            L_Nothing_To_Do->setText(QStringLiteral(
+                "Nothing to do: the arguments ask neither for the firmware (FW) nor for the project (PW)."));
+            L_Nothing_To_Do->show();
+            Run_Finished = true;
+        }
+    }
+    Centre();
+}
+
+void TFMain::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        App_Dialogs().Error(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TFMain::Set_Busy(bool busy)
+{
+    Busy_Count += busy ? 1 : -1;
+    bool idle = Busy_Count == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{Btn_Search_COMPort, Btn_Connect, Btn_Disconnect, BtnSearchDevice,
+                                                      CreateBin, LbButton1, LbButton2, LbButton5})
+        w->setEnabled(idle);
+}
+
+namespace {
+// Marks the window busy for the life of a handler, also when it ends by an error.
+struct Busy_Scope {
+    explicit Busy_Scope(std::function<void(bool)> set) : Set(std::move(set)) { Set(true); }
+    ~Busy_Scope() { Set(false); }
+    std::function<void(bool)> Set;
+};
+}
+
+void TFMain::Repaint()
+{
+    // Lets the window paint the text just set before the next long step.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFMain::Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TFMain::Wait_Transfer()
+{
+    if (!USB_CAN) return;
+    QEventLoop loop;
+    Wait_Loop = &loop;
+    // The progress timer paints every 500 ms; a 10 ms check ends the wait as soon as the
+    // worker is idle, so no transfer waits half a second for nothing.
+    QTimer check;
+    check.setInterval(10);
+    connect(&check, &QTimer::timeout, this, [this] {
+        if (USB_CAN->Request.load() == Idle) T_AutoTimer();
+    });
+    // The bar starts from this transfer's position, not where the last one ended.
+    (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr));
+    T_Auto->start();
+    check.start();
+    if (USB_CAN->Request.load() != Idle) loop.exec();
+    T_AutoTimer();
+    Wait_Loop = nullptr;
+}
+
+void TFMain::T_AutoTimer()
+{
+    if (!USB_CAN) {
+        T_Auto->stop();
+        return;
+    }
+    int position = Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr);
+    (AutoMode ? ProgressBar1 : GPB)->setValue(position);
+    if (USB_CAN->Request.load() == Idle) {
+        T_Auto->stop();
+        if (Wait_Loop) Wait_Loop->quit();
+    }
+}
+
+std::unique_ptr<TUSB_CAN> TFMain::New_Worker() { return std::make_unique<TUSB_CAN>(Links(), *Pace); }
+
+void TFMain::ShowAutoStatus(int init, int firmware, int project)
+{
+    const std::pair<QLabel*, Auto_Line> lines[3] = {
+        {LInit, Auto_Line::Init}, {LFirm, Auto_Line::Firmware}, {LProj, Auto_Line::Project}};
+    const int codes[3] = {init, firmware, project};
+    for (int i = 0; i < 3; ++i) {
+        lines[i].first->setText(QString::fromStdString(Auto_Status_Text(lines[i].second, codes[i])));
+        lines[i].first->setStyleSheet(Colour_Style(Auto_Status_Colour(lines[i].second, codes[i])));
+    }
+    Repaint();
+}
+
+void TFMain::T_Avvio_AutoTimer()
+{
+    T_Avvio_Auto->stop();
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    struct Finish {
+        TFMain& W;
+        ~Finish() { W.Run_Finished = true; }
+    } finish{*this};
+    USB_CAN = New_Worker();
+    Window_Host host(*this);
+    Last_Run = RunAutomatic(Args, *USB_CAN, host);
+    Connected = USB_CAN->Opened == 1;
+}
+
+void TFMain::Btn_Search_COMPortClick()
+{
+    CB_COMPort_List->clear();
+    for (const std::string& port : EnumPorts()) CB_COMPort_List->addItem(QString::fromStdString(port));
+    if (CB_COMPort_List->count() > 0) CB_COMPort_List->setCurrentIndex(0);
+}
+
+void TFMain::Btn_ConnectClick()
+{
+    if (USB_CAN) Btn_DisconnectClick();
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    USB_CAN = New_Worker();
+    USB_CAN->Start(Port_Device_Path(CB_COMPort_List->currentText().toStdString()));
+    if (USB_CAN->Wait_Opened(2000) == 1) {
+        LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
+        LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->DeviceName));
+        Connected = true;
+        return;
+    }
+    LStatusCOMPort->setText(QStringLiteral("Error!!"));
+    // Why the port did not open (such as "permission denied") is kept at hand.
+    LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->OpenError));
+    USB_CAN.reset();
+    Connected = false;
+}
+
+void TFMain::Btn_DisconnectClick()
+{
+    try {
+        if (USB_CAN) {
+            USB_CAN->Terminate();
+            USB_CAN->ClosePort();
+        }
+    } catch (...) {
+        // Ending the link never stops a disconnect.
+    }
+    USB_CAN.reset();
+    LStatusCOMPort->setText(QStringLiteral("Disconnect"));
+    LStatusCOMPort->setToolTip(QString());
+    Connected = false;
+}
+
+bool TFMain::Check_Connected()
+{
+    if (Connected && USB_CAN) return true;
+    App_Dialogs().Error(this, QString::fromLatin1(Not_Connected));
+    return false;
+}
+
+void TFMain::BtnSearchDeviceClick()
+{
+    if (!Check_Connected()) return;
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    Label7->setText(QStringLiteral("Searching..."));
+    Repaint();
+    if (USB_CAN->StartSearch(CB_CAN_Search->currentIndex()) != 1) return;
+    // The search runs in the worker, so the window repaints during a scan of the bit rates.
+    Window_Host host(*this);
+    Wait_Request_Checked(host, *USB_CAN);
+    int r = USB_CAN->SearchResult;
+    Label7->setText(r < 1 ? QStringLiteral("Error! Device Not Found")
+                          : QStringLiteral("Device Found (@ ") + QString::fromStdString(BitRateName(r)) + ")");
+}
+
+void TFMain::CreateBinClick()
+{
+    if (!Check_Connected()) return;
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    USB_CAN->GoToApplication();
+}
+
+void TFMain::LbButton1Click()
+{
+    if (!Check_Connected()) return;
+    Label9->setText(QString());
+    Repaint();
+    auto header = Encode_Project_Header(CB_BR_C0->currentText().toStdString(), CB_BR_C1->currentText().toStdString(),
+                                        E_ID_Board->text().toStdString());
+    if (!header) return;  // a field that is not an integer: nothing is sent
+    std::memset(USB_CAN->WriteBuf, 0xFF, sizeof USB_CAN->WriteBuf);
+    std::memcpy(USB_CAN->WriteBuf, header->data(), header->size());
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    if (USB_CAN->StartBufferWrite(16, 0, BufferKind::ProjectHeader) != 1) return;
+    Window_Host host(*this);
+    Wait_Request_Checked(host, *USB_CAN);
+    if (USB_CAN->Failed) Label9->setText(QStringLiteral("Error on Write Project data"));
+}
+
+void TFMain::LbButton2Click()
+{
+    Label9->setText(QString());
+    Repaint();
+    if (!Check_Connected()) return;
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    Label9->setText(QStringLiteral("Reading project..."));
+    Repaint();
+    if (USB_CAN->StartHeaderRead() != 1) return;
+    Window_Host host(*this);
+    Wait_Request_Checked(host, *USB_CAN);
+    if (USB_CAN->ErrorFlag) {
+        Label9->setText(QStringLiteral("Error on Read Project data"));
+        return;
+    }
+    Project_Header_View v = Decode_Project_Header(USB_CAN->Header);
+    if (v.Can0_Item >= 0) CB_BR_C0->setCurrentIndex(v.Can0_Item);
+    if (v.Can1_Item >= 0) CB_BR_C1->setCurrentIndex(v.Can1_Item);
+    E_ID_Board->setText(QString::fromStdString(v.Board_Id));
+    Label9->setText(QString::fromStdString(v.Result));
+}
+
+void TFMain::LbButton5Click()
+{
+    if (!Check_Connected()) return;
+    if (!App_Dialogs().Confirm(this, QStringLiteral("Do you really want to update the firmware?"))) return;
+    Busy_Scope busy([this](bool b) { Set_Busy(b); });
+    GPB->setValue(0);
+    Window_Host host(*this);
+    Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked());
+    Repaint();
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    // A transfer ends within a bounded time; closing in the middle would leave the device
+    // half written and the waiting handler without its window.
+    if (Busy()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

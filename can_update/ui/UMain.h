@@ -1,0 +1,122 @@
+#pragma once
+// TFMain: the update tool's only window. Without arguments it offers the operations as
+// buttons; with the configurator's arguments it shows a status panel and runs them itself.
+// The core decides; this window paints and waits (without freezing) for the worker.
+#include "Auto_Run.h"
+#include "Link.h"
+#include "Pacer.h"
+#include "UUSB_CAN.h"
+#include "Update_Args.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QEventLoop;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+using Link_Factory = std::function<std::unique_ptr<CanLink>()>;
+
+class TFMain : public QWidget {
+    Q_OBJECT
+public:
+    // program_dir: the tool's folder (for master/Sim209xx.sim). A test may hand in its own
+    // link and pacer; the program uses the serial port and the clock.
+    TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links = {}, Pacer* pacer = nullptr,
+           QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    // Handlers, public so that tests drive them as the buttons do.
+    void FormCreate();
+    void Btn_Search_COMPortClick();
+    void Btn_ConnectClick();
+    void Btn_DisconnectClick();
+    void BtnSearchDeviceClick();
+    void CreateBinClick();
+    void LbButton1Click();
+    void LbButton2Click();
+    void LbButton5Click();
+    void T_AutoTimer();
+    void T_Avvio_AutoTimer();
+    void ShowAutoStatus(int init, int firmware, int project);
+
+    // " UPDATE "
+    QGroupBox* GB_Update;
+    QComboBox* CB_COMPort_List;
+    QPushButton* Btn_Search_COMPort;
+    QPushButton* Btn_Connect;
+    QPushButton* Btn_Disconnect;
+    QLabel* LStatusCOMPort;
+    QComboBox* CB_CAN_Search;
+    QPushButton* BtnSearchDevice;
+    QLabel* Label7;
+    QPushButton* CreateBin;
+    // " PROJECT "
+    QGroupBox* GB_Project;
+    QComboBox* CB_BR_C0;
+    QComboBox* CB_BR_C1;
+    QLineEdit* E_ID_Board;
+    QPushButton* LbButton1;
+    QPushButton* LbButton2;
+    QLabel* Label9;
+    // " FIRMWARE "
+    QGroupBox* GB_Firmware;
+    QPushButton* LbButton5;
+    QCheckBox* CB_Read;
+    QLabel* Label11;
+    QProgressBar* GPB;
+    // automatic panel
+    QFrame* Panel_Auto;
+    QLabel* LInit;
+    QLabel* LFirm;
+    QLabel* LProj;
+    QProgressBar* ProgressBar1;
+    QLabel* StaticText1;
+    QLabel* L_Nothing_To_Do;  // arguments that request neither FW nor PW
+
+    QTimer* T_Auto;
+    QTimer* T_Avvio_Auto;
+
+    bool Connected = false;
+    bool AutoMode = false;
+    UpdateArgs Args;
+    std::unique_ptr<TUSB_CAN> USB_CAN;
+
+    bool Busy() const { return Busy_Count > 0; }
+    bool Run_Finished = false;  // the automatic run has ended (or stopped on an error)
+    Auto_Run_Result Last_Run;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class Window_Host;
+    void Build();
+    void Centre();
+    bool Check_Connected();
+    std::unique_ptr<TUSB_CAN> New_Worker();
+    void Wait_Transfer();
+    void Pause(int ms);
+    void Set_Busy(bool busy);
+    void Repaint();
+    // Runs a handler; an error it raises is shown in an error box and ends it there.
+    void Guarded(const std::function<void()>& handler);
+
+    std::string Program_Dir;
+    Link_Factory Links;
+    RealPacer Clock;
+    Pacer* Pace;
+    int Busy_Count = 0;
+    QEventLoop* Wait_Loop = nullptr;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The application object: an exception that escapes a handler is shown in an error box and
+// ends the operation in progress, instead of ending the program.
+#include <QApplication>
+
+class Update_Application : public QApplication {
+public:
+    Update_Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

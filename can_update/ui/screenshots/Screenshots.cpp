@@ -1,0 +1,79 @@
+// Pictures of the update tool's window for the documentation:
+//   build/bin/can_update_screenshots OUT_DIR
+// starts can_sim beside itself, and saves the manual window, the automatic panel during a
+// run and after it.
+#include "UMain.h"
+#include "Update_Application.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: can_update_screenshots OUT_DIR\n");
+        return 2;
+    }
+    Update_Application app(argc, argv);
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QDir work(QDir::temp().filePath(QStringLiteral("can_update_shots")));
+    work.removeRecursively();
+    QDir().mkpath(work.filePath(QStringLiteral("proj")));
+    auto write = [&](const QString& name, std::size_t size) {
+        std::ofstream f(work.filePath(name).toStdString(), std::ios::binary);
+        for (std::size_t i = 0; i < size; ++i) f.put(static_cast<char>(i * 7));
+    };
+    write(QStringLiteral("zer20958.sim"), 2000);
+    write(QStringLiteral("proj/bank_PG.bin"), 2048);
+    write(QStringLiteral("proj/bank_Polls.bin"), 320);
+
+    const QString port = work.filePath(QStringLiteral("port"));
+    QProcess sim;
+    sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/can_sim"), {QStringLiteral("--link"), port});
+    if (!sim.waitForStarted() || !QTest::qWaitFor([&] { return QFile::exists(port); }, 5000)) {
+        std::fprintf(stderr, "can_sim did not start\n");
+        return 1;
+    }
+
+    {
+        TFMain manual({}, work.path().toStdString());
+        manual.CB_COMPort_List->clear();
+        manual.CB_COMPort_List->addItem(QStringLiteral("ttyUSB0"));
+        manual.show();
+        QTest::qWait(200);
+        manual.grab().save(out + QStringLiteral("/can_update_manual.png"));
+    }
+    {
+        TFMain automatic({port.toStdString(), "8", "FW", "FR", "PW", "PR",
+                          work.filePath(QStringLiteral("zer20958.sim")).toStdString(),
+                          work.filePath(QStringLiteral("proj")).toStdString() + "/"},
+                         work.path().toStdString());
+        bool during = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!during && automatic.LProj->text() == QStringLiteral("Write in Progress...") &&
+                automatic.ProgressBar1->value() >= 30 && automatic.ProgressBar1->value() <= 80) {
+                during = automatic.grab().save(out + QStringLiteral("/can_update_auto_running.png"));
+            }
+        });
+        watch.start(50);
+        automatic.show();
+        QTest::qWaitFor([&] { return automatic.Run_Finished; }, 120000);
+        QTest::qWait(200);
+        automatic.grab().save(out + QStringLiteral("/can_update_auto_done.png"));
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+    work.removeRecursively();
+    return 0;
+}

@@ -1,0 +1,126 @@
+// The simulator held to the protocol with literal lines, independent of the tool's encoder.
+#include "Sim_Model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+std::string Out(Sim_Model& sim, const std::string& line)
+{
+    std::string all;
+    for (const Sim_Output& o : sim.Feed(line + "\r\n")) all += o.Text;
+    return all;
+}
+
+// Set-up at 250000, boot request, switch to the boot loader's 1000000 bit/s.
+void Into_Boot_Loader(Sim_Model& sim)
+{
+    Out(sim, "ENABLE CAN RXTX");
+    Out(sim, "BAUDRATE_CAN=0003D090");
+    Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+    Out(sim, "BAUDRATE_CAN=000F4240");
+}
+}
+
+TEST(CanSim, AdapterCommands)
+{
+    Sim_Model sim;
+    EXPECT_EQ(Out(sim, "DISABLE BIN MODE"), "OK\r\n");
+    EXPECT_EQ(Out(sim, "SEND_PACKET=2FFFFFFF000000000000000008"), "ERROR\r\n");  // reception not on yet
+    EXPECT_EQ(Out(sim, "ENABLE CAN RXTX"), "OK\r\n");
+    EXPECT_EQ(Out(sim, "BAUDRATE_CAN=0000C350"), "OK\r\n");
+    EXPECT_EQ(sim.Adapter_Rate, 50000u);
+    EXPECT_EQ(Out(sim, "SEND_PACKET=2FFFFFFF000000000000000008"), "PR=2FFFFFFF 0000000000000000 08\r\n");
+    EXPECT_EQ(Out(sim, "MAPPA11=" + std::string(512, '0')), "OK\r\n");
+    EXPECT_EQ(Out(sim, "MAPPA11=00"), "ERROR\r\n");
+    EXPECT_EQ(Out(sim, "SEND_PACKET=2FFFFFFF00000000000000"), "ERROR\r\n");
+    // A command split across two writes is taken whole.
+    EXPECT_TRUE(sim.Feed("BAUDRATE_CAN=000").empty());
+    EXPECT_EQ(sim.Feed("3D090\r\n").at(0).Text, "OK\r\n");
+}
+
+TEST(CanSim, BootRequestOnlyAtTheApplicationRate)
+{
+    for (auto [rate_cmd, expected] : {std::pair{"BAUDRATE_CAN=0003D090", true}, std::pair{"BAUDRATE_CAN=0001E848", false}}) {
+        Sim_Model sim;
+        Out(sim, "ENABLE CAN RXTX");
+        Out(sim, rate_cmd);
+        Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+        EXPECT_EQ(sim.In_Boot_Loader, expected) << rate_cmd;
+    }
+    Sim_Model deaf({.Ignore_Boot = true});
+    Into_Boot_Loader(deaf);
+    EXPECT_FALSE(deaf.In_Boot_Loader);
+    EXPECT_EQ(deaf.Boot_Requests, 1);
+}
+
+TEST(CanSim, IdentifyReadWriteAndStart)
+{
+    Sim_Model sim;
+    Into_Boot_Loader(sim);
+    // Identify: "00000000500000" in two frames and the end frame "01400000".
+    Out(sim, "SEND_PACKET=22055000303030303030303008");
+    Out(sim, "SEND_PACKET=22055008303030353030303008");
+    std::string answer = Out(sim, "SEND_PACKET=220559FE303431303030303008");
+    EXPECT_EQ(answer.substr(0, 33), "PR=220559FE 3034313030303030 08\r\n");
+    EXPECT_EQ(answer.substr(33, 12), "PR=220559FF ");
+
+    // Write 01 02 03 at 0x8000 with code 02: "0000800002000301020300" (22 characters).
+    Out(sim, "SEND_PACKET=22055000303030303030303808");  // "00008000"
+    Out(sim, "SEND_PACKET=22055008303032303130333008");  // "02000301"
+    Out(sim, "SEND_PACKET=22055010333032303030303008");  // "020300" and two fillers
+    std::string ack = Out(sim, "SEND_PACKET=220559FE303232303030303008");
+    EXPECT_NE(ack.find("PR=220559FF 2E4F202020202E4B 08"), std::string::npos) << ack;  // "  O.K.  "
+    EXPECT_EQ(sim.Byte_At(0x8000), 1);
+    EXPECT_EQ(sim.Byte_At(0x8002), 3);
+    EXPECT_EQ(sim.Byte_At(0x8003), 0xFF);  // never written
+
+    // Read 4 bytes at 0x8000: "00008000030004" -> one frame with the characters "010203FF".
+    Out(sim, "SEND_PACKET=22055000303030303030303808");
+    Out(sim, "SEND_PACKET=22055008303033303030343008");
+    std::string read = Out(sim, "SEND_PACKET=220559FE303431303030303008");
+    EXPECT_NE(read.find("PR=220559FF 3230313046463330 08"), std::string::npos) << read;
+    EXPECT_EQ(sim.Reads, 1);
+
+    // Start application: "00000000410000".
+    Out(sim, "SEND_PACKET=22055000303030303030303008");
+    Out(sim, "SEND_PACKET=22055008303031343030303008");
+    EXPECT_EQ(Out(sim, "SEND_PACKET=220559FE303431303030303008"), "PR=220559FE 3034313030303030 08\r\n");
+    EXPECT_EQ(sim.App_Starts, 1);
+    EXPECT_FALSE(sim.In_Boot_Loader);
+}
+
+TEST(CanSim, WriteWithWrongXorIsNotStored)
+{
+    Sim_Model sim;
+    Into_Boot_Loader(sim);
+    Out(sim, "SEND_PACKET=22055000303030303030303808");
+    Out(sim, "SEND_PACKET=22055008303032303130333008");
+    Out(sim, "SEND_PACKET=22055010333032303030313008");  // XOR digits "01" instead of "00"
+    std::string ack = Out(sim, "SEND_PACKET=220559FE303232303030303008");
+    EXPECT_EQ(ack.find("2E4F202020202E4B"), std::string::npos) << ack;  // no "  O.K.  "
+    EXPECT_NE(ack.find("PR=220559FF "), std::string::npos) << ack;      // but an answer
+    EXPECT_TRUE(sim.Memory.empty());
+}
+
+TEST(CanSim, DumpWritesRegionsAndSummary)
+{
+    Sim_Model sim;
+    for (std::uint32_t i = 0; i < 12; ++i) sim.Memory[0x78100 + i] = 0;
+    sim.Memory[0x78100 + 1] = 0x80;  // start 0x8000
+    sim.Memory[0x78104 + 1] = 0x81;  // end 0x8100
+    sim.Memory[0x78108] = 0x42;
+    sim.Memory[0x8000] = 0x11;
+    std::string dir = (std::filesystem::temp_directory_path() / ("cansim_dump_" + std::to_string(::getpid()))).string();
+    sim.Dump(dir);
+    std::ifstream summary(dir + "/summary.txt");
+    std::string text((std::istreambuf_iterator<char>(summary)), {});
+    EXPECT_NE(text.find("region 0x008000 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("region 0x078100 12\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("record start=0x00008000 end=0x00008100 sum=0x00000042\n"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/region_008000.bin"));
+    std::filesystem::remove_all(dir);
+}

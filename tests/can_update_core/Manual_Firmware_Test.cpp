@@ -1,0 +1,45 @@
+#include "Fake_Link.h"
+#include "Manual_Firmware.h"
+#include "Test_Files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Text_Host : Firmware_Host {
+    std::vector<std::string> Texts;
+    void Show_Firmware(const std::string& t) override { Texts.push_back(t); }
+    void Progress(int) override {}
+    void Pause(int) override {}
+};
+}
+
+TEST(ManualFirmware, WritesRecordsAndVerifiesTheFirmwareBesideTheTool)
+{
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.Path / "master");
+    Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(200, 4));
+    Fake_Rig rig;
+    Sim_Model& device = rig.Link->Attach_Device();
+    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
+    rig.Worker.Start("/dev/fake");
+    ASSERT_EQ(rig.Worker.Wait_Opened(10000), 1);
+
+    Text_Host host;
+    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Update Done");
+    EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Read Firmware", "Update Done"}));
+    EXPECT_EQ(device.Byte_At(0x78104), 0xC8);  // record end = 0x8000 + 200
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);  // copy deleted
+
+    host.Texts.clear();
+    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false), "Update Done");
+    EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Update Done"}));
+}
+
+TEST(ManualFirmware, MissingFileSendsNothing)
+{
+    Temp_Dir dir;
+    Fake_Rig rig;
+    Text_Host host;
+    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Error in Write Firmware");
+    EXPECT_TRUE(rig.Link->Writes.empty());
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The update tool's window offscreen, with message boxes answered by a script.
+#include "../can_update_core/Fake_Link.h"
+#include "../e2e/Programs.h"
+#include "Dialogs.h"
+#include "UMain.h"
+#include "Update_Application.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+struct Scripted_Dialogs : Dialogs {
+    std::deque<bool> Answers;  // for Confirm; No when empty
+    QStringList Errors, Questions;
+    void Error(QWidget*, const QString& text) override { Errors << text; }
+    bool Confirm(QWidget*, const QString& text) override
+    {
+        Questions << text;
+        if (Answers.empty()) return false;
+        bool a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+    void Open_Url(const QString&) override {}
+};
+
+inline QApplication& Test_App()
+{
+    static int argc = 1;
+    static char name[] = "test_can_update_ui";
+    static char* argv[] = {name, nullptr};
+    static Update_Application* app = new Update_Application(argc, argv);
+    return *app;
+}
+
+class Window_Test : public ::testing::Test {
+protected:
+    Scripted_Dialogs Dialog;
+    Temp_Dir Dir;
+    Counting_Pacer Pacer;
+    Fake_Link* Link = nullptr;  // the last fake link the window made
+    Sim_Options Device_Options;
+    int Fail_After_Writes = -1;  // the adapter goes away after this many writes
+
+    void SetUp() override
+    {
+        Test_App();
+        Set_Dialogs(&Dialog);
+    }
+    void TearDown() override { Set_Dialogs(nullptr); }
+
+    // A window whose port is an in-memory adapter with the simulated device behind it.
+    std::unique_ptr<TFMain> Fake_Window(std::vector<std::string> args = {})
+    {
+        auto factory = [this]() -> std::unique_ptr<CanLink> {
+            auto link = std::make_unique<Fake_Link>(Pacer);
+            link->Attach_Device(Device_Options);
+            link->Fail_After_Writes = Fail_After_Writes;
+            Link = link.get();
+            return link;
+        };
+        return std::make_unique<TFMain>(std::move(args), Dir.Path.string(), factory, &Pacer);
+    }
+
+    // A window on the real serial link (the simulator's pseudo-terminal).
+    std::unique_ptr<TFMain> Real_Window(std::vector<std::string> args)
+    {
+        return std::make_unique<TFMain>(std::move(args), Dir.Path.string());
+    }
+
+    static void Connect_To(TFMain& w, const std::string& port)
+    {
+        w.CB_COMPort_List->addItem(QString::fromStdString(port));
+        w.CB_COMPort_List->setCurrentIndex(w.CB_COMPort_List->count() - 1);
+        QTest::mouseClick(w.Btn_Connect, Qt::LeftButton);
+    }
+
+    static bool Wait_For_Run(TFMain& w, int timeout_ms = 120000)
+    {
+        return QTest::qWaitFor([&] { return w.Run_Finished; }, timeout_ms);
+    }
+};
