@@ -2,6 +2,7 @@
 
 #include "Image_Dump.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,11 +28,20 @@ int Cmd_Dump(int argc, char** argv)
     bool all_ok = true;
     std::string out = json ? "[" : "";
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::ifstream in(files[i], std::ios::binary);
         std::vector<std::uint8_t> bytes;
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bool read = false;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(files[i], ec)) {
+            try {
+                std::ifstream in(files[i], std::ios::binary);
+                if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                read = static_cast<bool>(in);
+            } catch (const std::exception&) {
+                read = false;
+            }
+        }
         Image_Report report;
-        if (!in && !in.eof()) {
+        if (!read) {
             report.ok = false;
             report.text = files[i] + ": cannot read the file\n";
             report.json = "{\"file\":" + Json_String(files[i]) + ",\"ok\":false,\"error\":\"cannot read the file\"}";

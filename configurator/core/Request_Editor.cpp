@@ -3,7 +3,10 @@
 Request_Load_Result Request_Editor::Show(const std::filesystem::path& file)
 {
     do_copy_ = false;
-    return Load_Request_File(file, table_);
+    backup_.Loaded_Partly();
+    const Request_Load_Result result = Load_Request_File(file, table_);
+    if (result.rows_left_out == 0) backup_.Loaded_Whole();
+    return result;
 }
 
 void Request_Editor::Copy_Row(int row)
@@ -19,11 +22,15 @@ Paste_Outcome Request_Editor::Paste_Row(int row, const std::function<bool(int en
     return outcome;
 }
 
-std::optional<Request_Check_Failure> Request_Editor::Check_And_Save(const std::filesystem::path& file) const
+Request_Editor::Save_Result Request_Editor::Check_And_Save(const std::filesystem::path& file)
 {
-    if (auto failure = Check()) return failure;
+    Save_Result result;
+    result.failure = Check();
+    if (result.failure) return result;
+    result.backup = backup_.Before_Save(file);
     Save_Request_File(file, table_);
-    return std::nullopt;
+    backup_.Saved();
+    return result;
 }
 
 std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& failure,
@@ -31,4 +38,18 @@ std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& f
 {
     return catalogue(Request_Window_Entries(kind).error_in_row) + std::to_string(failure.row) +
            catalogue(failure.entry);
+}
+
+std::string Load_Error_Text(const std::string& error, const std::filesystem::path& file)
+{
+    return error + "\n\nOnly what was read before the error is shown. OK first keeps the file as \"" +
+           File_Backup::Backup_Path(file).string() + "\", then saves over it.";
+}
+
+std::string Too_Many_Rows_Text(const std::filesystem::path& file, const Request_Load_Result& result)
+{
+    return "The file \"" + file.string() + "\" holds " +
+           std::to_string(result.rows_loaded + result.rows_left_out) + " rows; only the first " +
+           std::to_string(result.rows_loaded) + " are shown. OK keeps only these rows, after keeping the whole file as \"" +
+           File_Backup::Backup_Path(file).string() + "\".";
 }

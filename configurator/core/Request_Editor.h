@@ -1,6 +1,7 @@
 #pragma once
 // What a request-table window decides, without the window: its table, its Do_Copy flag,
 // loading on each showing, the row buttons, checking and saving.
+#include "File_Backup.h"
 #include "Request_File.h"
 #include "Request_Table.h"
 #include "UComon.h"
@@ -19,8 +20,11 @@ public:
     bool Do_Copy() const { return do_copy_; }
 
     // Each showing: a copy made in an earlier showing can no longer be pasted; the table
-    // is reloaded from the file (errors throw as Load_Request_File does).
+    // is reloaded from the file (errors throw as Load_Request_File does, the rows read
+    // before the error staying in the table). A file not read whole is kept as
+    // <name>.bak before the first save over it.
     Request_Load_Result Show(const std::filesystem::path& file);
+    bool Backup_Pending() const { return backup_.Pending(); }
 
     void Delete_Row(int row) { Grid_Delete_Row(row, table_); }
     void Insert_Row(int row) { Grid_Insert_Row(row, table_); }
@@ -29,13 +33,24 @@ public:
     Paste_Outcome Paste_Row(int row, const std::function<bool(int entry)>& confirm_overwrite);
 
     std::optional<Request_Check_Failure> Check() const { return Controllo_dati(table_); }
-    // OK: the check first; the file is written only when it passes.
-    std::optional<Request_Check_Failure> Check_And_Save(const std::filesystem::path& file) const;
+    struct Save_Result {
+        std::optional<Request_Check_Failure> failure;   // the check failed: nothing written
+        std::optional<std::filesystem::path> backup;    // the old file was kept here first
+    };
+    // OK: the check first; the file is written only when it passes. Save errors throw
+    // with the path in the text.
+    Save_Result Check_And_Save(const std::filesystem::path& file);
 
 private:
     Request_Table table_;
     bool do_copy_ = false;
+    File_Backup backup_;
 };
+
+// The box shown when a file could not be read whole: the reader's error, then what the
+// window shows and what OK will do with the file.
+std::string Load_Error_Text(const std::string& error, const std::filesystem::path& file);
+std::string Too_Many_Rows_Text(const std::filesystem::path& file, const Request_Load_Result& result);
 
 // The text of a failed check's error box: the lead entry ("Error in row "), the row number
 // and the rule's entry, joined without separators. `catalogue` gives an entry's text.

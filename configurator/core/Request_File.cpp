@@ -27,30 +27,35 @@ std::string Item_Or_Empty(const std::array<const char*, N>& items, std::int32_t 
     return items[static_cast<std::size_t>(code)];
 }
 
+// A row is read whole before it enters the table, so the row that fails leaves no half
+// of itself behind.
 void Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
               const std::filesystem::path& path)
 {
     using namespace Request_Col;
     const bool read = table.Kind() == Request_Kind::Read;
+    std::vector<std::string> cells(static_cast<std::size_t>(table.Column_Count()));
+    auto cell = [&](int column) -> std::string& { return cells[static_cast<std::size_t>(column - 1)]; };
     auto text = [&](const char* name) { return std::string(Required_Attribute(node, name, path, row)); };
 
     // Attributes are read in file order so the error names the first missing one.
-    table.Set_Cell(row, COB, text("COB"));
-    table.Set_Cell(row, CAN_Type, CAN_Type_Items[Required_Int(node, "CAN_Type", path, row) != 0 ? 1 : 0]);
-    table.Set_Cell(row, ID_Modbus, text("ID_Modbus"));
-    table.Set_Cell(row, Address_Word, text("Address_Word"));
+    cell(COB) = text("COB");
+    cell(CAN_Type) = CAN_Type_Items[Required_Int(node, "CAN_Type", path, row) != 0 ? 1 : 0];
+    cell(ID_Modbus) = text("ID_Modbus");
+    cell(Address_Word) = text("Address_Word");
     const std::int32_t type = Required_Int(node, "Type", path, row);
-    table.Set_Cell(row, Type, read ? Item_Or_Empty(Read_Type_Items, type) : Item_Or_Empty(Write_Type_Items, type));
-    table.Set_Cell(row, Quantity, text("Quantity"));
+    cell(Type) = read ? Item_Or_Empty(Read_Type_Items, type) : Item_Or_Empty(Write_Type_Items, type);
+    cell(Quantity) = text("Quantity");
     if (read) {
-        table.Set_Cell(row, Read_CycTime, text("CycTime"));
+        cell(Read_CycTime) = text("CycTime");
         // Older files have no Max_Error: it reads as "0".
         const pugi::xml_attribute max_error = node.attribute("Max_Error");
-        table.Set_Cell(row, Read_Max_Error, max_error ? max_error.value() : "0");
-        table.Set_Cell(row, Read_Mnemonic, text("Mnemonic"));
+        cell(Read_Max_Error) = max_error ? max_error.value() : "0";
+        cell(Read_Mnemonic) = text("Mnemonic");
     } else {
-        table.Set_Cell(row, Write_Mnemonic, text("Mnemonic"));
+        cell(Write_Mnemonic) = text("Mnemonic");
     }
+    table.Set_Row(row, cells);
 }
 
 } // namespace

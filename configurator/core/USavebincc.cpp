@@ -286,3 +286,13 @@ void Compile_Configuration(const std::filesystem::path& conf_dir)
     compiler->Create_Bin(Configuration_Files(conf_dir));
     compiler->Save_Bin(conf_dir);
 }
+
+std::optional<std::string> Compile_Before_Update(const std::filesystem::path& conf_dir)
+{
+    try {
+        Compile_Configuration(conf_dir);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -93,3 +95,7 @@ private:
 // Create_Bin and Save_Bin for the configuration folder `conf_dir`: what the update step
 // and `struttorc compile` run. Throws on any error, with nothing written.
 void Compile_Configuration(const std::filesystem::path& conf_dir);
+
+// The compile step of a device update: nothing on success, else the text of the error box
+// to show; the update window must not open then.
+std::optional<std::string> Compile_Before_Update(const std::filesystem::path& conf_dir);

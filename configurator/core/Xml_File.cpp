@@ -7,6 +7,11 @@
 
 void Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc)
 {
+    // A folder or a device in the file's place is no document (and a folder would read as
+    // an endless file).
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw std::runtime_error("Cannot read XML file \"" + path.string() + "\": it is not a file");
     // A whitespace-only value is kept when it is an element's only content, so a blank
     // typed into a field comes back as typed; whitespace between elements is dropped.
     const pugi::xml_parse_result result =

@@ -1,23 +1,124 @@
 #include "UBoot.h"
 
+#include "Dialogs.h"
+#include "Ports.h"
+#include "Program_State.h"
+#include "Update_Parameters.h"
 #include "Window_Parts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace {
+
+constexpr int Client_Width = 449;
+constexpr int Title_Height = 69;
+constexpr int Serial_Height = 51;
+constexpr int CAN_Height = 101;
+constexpr int Options_Height = 72;
+constexpr int Button_Height = 40;
+constexpr int Tool_Not_Started = 742;
+
+QWidget* Panel(QWidget* parent, const char* name, int height)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->resize(Client_Width, height);
+    return panel;
+}
+
+QComboBox* Pick_List(QWidget* parent, const char* name, int top, int width)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(false);
+    box->setGeometry(16, top, width, 24);
+    return box;
+}
+
+QPushButton* Refresh_Button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
+    b->setGeometry(224, 21, 26, 26);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
 
 TFBoot::TFBoot(App_Context& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , Enum_Ports([] { return EnumPorts(); })
     , app_(app)
 {
     setObjectName("FBoot");
     setModal(true);
-    Title_Panel(this, Q(app_.state.SW_Code), 420);
+    // While the tool runs the window takes no input, but it repaints.
+    Launch_Options options;
+    options.on_poll = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    real_launcher_ = std::make_unique<Real_Launcher>(options);
+    launcher_ = real_launcher_.get();
+
+    P_Title = Title_Panel(this, Q(app_.state.SW_Code), Client_Width);
+    P_Title->resize(Client_Width, Title_Height);
+    L_SW_Code = findChild<QLabel*>("L_SW_Code");
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
-    Btn_Cancel = new QPushButton(this);
+
+    P_Serial = Panel(this, "P_Serial", Serial_Height);
+    L_COM_Port = Text_Label(P_Serial, "L_COM_Port");
+    L_COM_Port->setGeometry(16, 4, 400, 16);
+    CB_COM_Port = Pick_List(P_Serial, "CB_COM_Port", 22, 200);
+    Btn_COM_List = Refresh_Button(P_Serial, "Btn_COM_List");
+
+    P_CAN = Panel(this, "P_CAN", CAN_Height);
+    L_CAN_COM_Port = Text_Label(P_CAN, "L_CAN_COM_Port");
+    L_CAN_COM_Port->setGeometry(16, 4, 400, 16);
+    CB_CAN_COM_Port = Pick_List(P_CAN, "CB_CAN_COM_Port", 22, 200);
+    Btn_CAN_COM_List = Refresh_Button(P_CAN, "Btn_CAN_COM_List");
+    L_CAN_Baud = Text_Label(P_CAN, "L_CAN_Baud");
+    L_CAN_Baud->setGeometry(16, 52, 400, 16);
+    CB_CAN_Baud = Pick_List(P_CAN, "CB_CAN_Baud", 70, 200);
+    // Fixed items, not translated; the choice lasts while the program runs.
+    CB_CAN_Baud->addItems({"Search Baudrate", "5000", "10000", "20000", "50000", "62500", "100000", "125000",
+                           "250000", "500000", "800000", "1000000"});
+    CB_CAN_Baud->setCurrentIndex(0);
+
+    P_Options = Panel(this, "P_Options", Options_Height);
+    L_Update_Option = Text_Label(P_Options, "L_Update_Option");
+    L_Update_Option->setGeometry(16, 4, 400, 16);
+    CB_Update_Options = Pick_List(P_Options, "CB_Update_Options", 22, 250);
+    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
+    CB_Update_Option_Read_Back->setObjectName("CB_Update_Option_Read_Back");
+    CB_Update_Option_Read_Back->setGeometry(16, 50, 400, 20);
+
+    P_Button = Panel(this, "P_Button", Button_Height);
+    Btn_Cancel = new QPushButton(P_Button);
     Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(320, 260, 85, 30);
+    Btn_Cancel->setGeometry(16, 6, 160, 28);
+    Btn_Update = new QPushButton(P_Button);
+    Btn_Update->setObjectName("Btn_Update");
+    Btn_Update->setGeometry(Client_Width - 16 - 200, 6, 200, 28);
+    for (QPushButton* b : {Btn_Cancel, Btn_Update}) b->setAutoDefault(false);
+
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(420, 300);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+    connect(Btn_CAN_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+    Fix_Client_Size(this, Client_Width, Title_Height + CAN_Height + Options_Height + Button_Height);
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::Set_Launcher(Program_Launcher* launcher)
+{
+    launcher_ = launcher ? launcher : real_launcher_.get();
 }
 
 void TFBoot::Set_Lang()
@@ -25,12 +126,90 @@ void TFBoot::Set_Lang()
     const bool can = Form_Type == 3;
     setWindowTitle(app_.Text(can ? 738 : 704));
     L_SW_Desc->setText(app_.Text(can ? 739 : 705));
+    L_COM_Port->setText(app_.Text(708));
+    CB_COM_Port->setToolTip(app_.Text(726));
+    Btn_COM_List->setToolTip(app_.Text(728));
+    L_CAN_COM_Port->setText(app_.Text(740));
+    Btn_CAN_COM_List->setToolTip("Update COM Ports List");
+    L_CAN_Baud->setText(app_.Text(741));
+    L_Update_Option->setText(app_.Text(714));
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({app_.Text(715), app_.Text(716), app_.Text(717)});
+    CB_Update_Options->setToolTip(app_.Text(732));
+    CB_Update_Option_Read_Back->setText(app_.Text(718));
+    CB_Update_Option_Read_Back->setToolTip(app_.Text(733));
     Btn_Cancel->setText(app_.Text(719));
     Btn_Cancel->setToolTip(app_.Text(734));
+    Btn_Update->setText(app_.Text(720));
+    Btn_Update->setToolTip(app_.Text(735));
 }
 
 void TFBoot::showEvent(QShowEvent* event)
 {
-    Set_Lang();
     QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    L_SW_Code->setText(Q(app_.state.SW_Code));
+
+    // Title, the variant's port panel, options and buttons, stacked in tab order.
+    const bool can = Form_Type == 3;
+    QWidget* port_panel = can ? P_CAN : P_Serial;
+    (can ? P_Serial : P_CAN)->hide();
+    port_panel->show();
+    int top = 0;
+    for (QWidget* panel : {P_Title, port_panel, P_Options, P_Button}) {
+        panel->move(0, top);
+        top += panel->height();
+    }
+    Fix_Client_Size(this, Client_Width, top);
+    QWidget::setTabOrder(can ? CB_CAN_COM_Port : CB_COM_Port, can ? static_cast<QWidget*>(Btn_CAN_COM_List) : Btn_COM_List);
+    if (can) QWidget::setTabOrder(Btn_CAN_COM_List, CB_CAN_Baud);
+    QWidget::setTabOrder(can ? CB_CAN_Baud : static_cast<QWidget*>(Btn_COM_List), CB_Update_Options);
+    QWidget::setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
+    QWidget::setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+    QWidget::setTabOrder(Btn_Cancel, Btn_Update);
+    Center_On_Screen(this);
+
+    // An option outside the list (a hand-edited settings file) leaves no selection.
+    const int option = app_.state.Update_Option;
+    CB_Update_Options->setCurrentIndex(option >= 0 && option < CB_Update_Options->count() ? option : -1);
+    CB_Update_Option_Read_Back->setChecked(app_.state.Read_Back);
+    update_ComPort();
+    (can ? CB_CAN_COM_Port : CB_COM_Port)->setFocus();
+}
+
+void TFBoot::update_ComPort()
+{
+    const std::vector<std::string> ports = Enum_Ports();
+    for (QComboBox* list : {CB_COM_Port, CB_CAN_COM_Port}) {
+        list->clear();
+        for (const std::string& port : ports) list->addItem(Q(port));
+        list->setCurrentIndex(ports.empty() ? -1 : 0);
+    }
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    app_.state.Update_Option = CB_Update_Options->currentIndex();
+    app_.state.Read_Back = CB_Update_Option_Read_Back->isChecked();
+
+    const bool can = Form_Type == 3;
+    Update_Choice choice;
+    choice.variant = can ? Update_Variant::CAN : Update_Variant::USB;
+    choice.port = (can ? CB_CAN_COM_Port : CB_COM_Port)->currentText().toStdString();
+    choice.can_baud_index = CB_CAN_Baud->currentIndex();
+    choice.update_option = app_.state.Update_Option;
+    choice.read_back = app_.state.Read_Back;
+    choice.master_dir = app_.state.Master_Dir;
+    choice.conf_dir = app_.state.Conf_Dir;
+    const std::string tool = Join_Path(app_.state.Program_Dir, can ? CAN_Update_Tool : USB_Update_Tool);
+
+    const Launch_Outcome outcome = launcher_->Start_Program(tool, Build_Update_Parameters(choice), 0);
+    // A tool that is not beside the program would otherwise fail without a trace.
+    if (outcome.result == Launch_Result::Not_Started)
+        App_Dialogs().Error(this, app_.Text(Tool_Not_Started) + Q(tool) + "\n" + Q(outcome.error));
 }

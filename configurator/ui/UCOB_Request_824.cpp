@@ -1,34 +1,17 @@
 #include "UCOB_Request_824.h"
 
-#include "Window_Parts.h"
+namespace {
 
-#include <QLabel>
-#include <QPushButton>
+constexpr Request_Window_Texts Texts{500, 501, 502, 503, 504, 505, 549, 550, 543, 544, 545, 546, 547, 548};
+
+} // namespace
 
 TFCOB_Request_824::TFCOB_Request_824(App_Context& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog)
-    , app_(app)
+    : Request_Window(app, parent, Request_Kind::Read, Texts, 984)
 {
     setObjectName("FCOB_Request_824");
-    setModal(true);
-    Title_Panel(this, Q(app_.state.SW_Code), 600);
-    L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setGeometry(400, 320, 85, 30);
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(500, 320, 85, 30);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(600, 360);
+    // Only this table moves on with Enter and sizes a column by a header double click.
+    sga->Set_Options([this] { return app_.state.Jump_Field_Tables; },
+                     [this] { return app_.state.Double_Click_Auto_Size; });
     Set_Lang();
-}
-
-void TFCOB_Request_824::Set_Lang()
-{
-    setWindowTitle(app_.Text(500));
-    L_SW_Desc->setText(app_.Text(501));
-    Btn_OK->setText(app_.Text(502));
-    Btn_Cancel->setText(app_.Text(503));
 }

@@ -1,22 +1,12 @@
 #pragma once
-// The table of write requests. The window frame: title panel, OK and Cancel; its editor comes next.
-#include "App_Context.h"
+// The table of write requests (var2.xml).
+#include "Request_Window.h"
 
-#include <QDialog>
-
-class QLabel;
-class QPushButton;
-
-class TFCOB_Setting_824 : public QDialog {
+class TFCOB_Setting_824 : public Request_Window {
     Q_OBJECT
 public:
     TFCOB_Setting_824(App_Context& app, QWidget* parent);
-    void Set_Lang();
 
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-
-private:
-    App_Context& app_;
-    QLabel* L_SW_Desc;
+protected:
+    std::string File() const override { return app_.state.Var2_File; }
 };

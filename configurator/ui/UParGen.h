@@ -1,10 +1,16 @@
 #pragma once
-// The communication parameters of both buses. The window frame: title panel, OK and Cancel; its editor comes next.
+// The communication parameters of both buses: CAN bit rate and heartbeat, Modbus master
+// serial settings. Loads ParGen.xml at each showing, checks and saves it on OK.
 #include "App_Context.h"
+#include "ParGen_Editor.h"
 
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class TFParGen : public QDialog {
@@ -13,10 +19,48 @@ public:
     TFParGen(App_Context& app, QWidget* parent);
     void Set_Lang();
 
+    // Handlers, public so that tests drive them as a click would.
+    void Load();               // FormShow: the file into the controls, Is_Change cleared
+    bool Controllo_Dati();     // shows the first failing check; false then
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void On_Change() { Is_Change = true; }
+
+    bool Is_Change = false;
+
+    QGroupBox* GB_CAN;
+    QComboBox* CB_CAN_Baud;
+    QCheckBox* CB_En_HeartBeat;
+    QLineEdit* E_CAN_HB_Time;
+    QLineEdit* E_CAN_HB_Cob;
+    QComboBox* CB_CAN_HB_Type;
+    QLineEdit* E_CAN_HB_NByte;
+    QLineEdit* E_CAN_HB_Data;
+    QGroupBox* GB_Modbus_Master;
+    QComboBox* CB_Baud_Modbus_Master;
+    QComboBox* CB_Par_Modbus_Master;
+    QLineEdit* E_TO_Modbus_Master;
+    QLineEdit* E_CD_Modbus_Master;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void Controls_To_Values();
+
     App_Context& app_;
+    ParGen_Editor editor_;
     QLabel* L_SW_Desc;
+    QLabel* L_CAN_Baud;
+    QLabel* L_CAN_HB_Time;
+    QLabel* L_CAN_HB_Cob;
+    QLabel* L_CAN_HB_Type;
+    QLabel* L_CAN_HB_NByte;
+    QLabel* L_CAN_HB_Data;
+    QLabel* L_Baud_Modbus_Master;
+    QLabel* L_Par_Modbus_Master;
+    QLabel* L_TO_Modbus_Master;
+    QLabel* L_CD_Modbus_Master;
 };

@@ -9,6 +9,7 @@
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
+#include "USavebincc.h"
 #include "USoftOptions.h"
 #include "Version_Check.h"
 #include "Version_Client.h"
@@ -208,6 +209,11 @@ void TFStruttoreFirmWare::Open_Project()
 
 void TFStruttoreFirmWare::Update_Device(int Type_Update)
 {
+    // The update tool sends whatever images lie in bin: it must not start after a failed compile.
+    if (const auto error = Compile_Before_Update(app_.state.Conf_Dir)) {
+        App_Dialogs().Error(this, Q(*error));
+        return;
+    }
     FBoot->Form_Type = Type_Update == 0 ? 3 : 2;
     FBoot->exec();
 }

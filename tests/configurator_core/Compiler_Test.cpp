@@ -265,13 +265,19 @@ TEST_F(Compiler_Test, ErrorsWriteNothingAndLeaveEarlierImages)
          {"var2.xml", "row 1", "\"Address_Word\"", "not an integer"}},
         {"var2.xml", Request_Xml(many_rows), {"Too many requests", "1 read", "1100 write", "1024"}},
         {"ParGen.xml", "<General_Parameter><CAN_Baud>5</General_Parameter>", {"ParGen.xml"}},
+        {"var2.xml", "", {"var2.xml", "not a file"}},   // a folder in the file's place, made below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));
         Write("ParGen.xml", Example_ParGen);
         Write("var.xml", Example_Var);
         Write("var2.xml", Example_Var2);
-        Write(c.file, c.text);
+        if (std::string(c.file) == "var2.xml" && c.text.empty()) {
+            std::filesystem::remove(dir / "var2.xml");
+            std::filesystem::create_directory(dir / "var2.xml");
+        } else {
+            Write(c.file, c.text);
+        }
         try {
             Compile_Configuration(dir.Path());
             ADD_FAILURE() << "no error";
@@ -281,6 +287,7 @@ TEST_F(Compiler_Test, ErrorsWriteNothingAndLeaveEarlierImages)
         }
         EXPECT_EQ(Read_Bytes(PG()), old_pg);
         EXPECT_EQ(Read_Bytes(Polls()), old_polls);
+        std::filesystem::remove_all(dir / c.file);
     }
 }
 

@@ -82,6 +82,7 @@ TEST(Request_Table, LoadErrorsNameFileRowAndAttributeAndKeepEarlierRows)
             EXPECT_NE(text.find(c.attribute), std::string::npos) << text;
         }
         EXPECT_EQ(table.Cell(1, table.Column_Count()), "first");
+        EXPECT_TRUE(table.Row_Is_Blank(2));   // the failing row leaves nothing half-read
     }
 }
 

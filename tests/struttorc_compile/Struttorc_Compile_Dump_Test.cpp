@@ -93,9 +93,11 @@ TEST_F(Struttorc_Test, CompileThenDump)
     EXPECT_EQ(damaged.exit_code, 1);
     EXPECT_NE(damaged.out.find("WRONG"), std::string::npos) << damaged.out;
 
-    const Run_Result missing = Run_Struttorc(scratch, {"dump", (scratch / "none.bin").string()});
-    EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.err.find("none.bin"), std::string::npos) << missing.err;
+    for (const std::filesystem::path& unreadable : {scratch / "none.bin", conf / "bin"}) {
+        const Run_Result missing = Run_Struttorc(scratch, {"dump", unreadable.string()});
+        EXPECT_EQ(missing.exit_code, 1);
+        EXPECT_NE(missing.err.find("cannot read \"" + unreadable.string()), std::string::npos) << missing.err;
+    }
 }
 
 TEST_F(Struttorc_Test, CompileErrorWritesNothing)

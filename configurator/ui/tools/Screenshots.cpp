@@ -3,6 +3,10 @@
 // LANGUAGE folder, so the pictures show what a first-time user sees.
 #include "Struttor_Application.h"
 #include "UStruttoreFirmWare.h"
+#include "UBoot.h"
+#include "UCOB_Request_824.h"
+#include "UCOB_Setting_824.h"
+#include "UParGen.h"
 #include "USoftOptions.h"
 
 #include <QDir>
@@ -31,6 +35,25 @@ int main(int argc, char** argv)
              fs::copy_options::recursive);
     std::ofstream(dir / "Struttor.xml") << "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj>"
                                            "</Conf_Settings>";
+    // A realistic configuration for the editor windows.
+    const fs::path conf = dir / "PROJECTS" / "Plant A";
+    std::ofstream(conf / "ParGen.xml")
+        << "<General_Parameter><CAN_Baud>6</CAN_Baud><CAN_EN_HB>1</CAN_EN_HB><CAN_COB_Time>1000</CAN_COB_Time>"
+           "<CAN_COB_HB>0x701</CAN_COB_HB><CAN_COB_Type_HB>0</CAN_COB_Type_HB><CAN_NB_HB>1</CAN_NB_HB>"
+           "<CAN_Data_HB>05</CAN_Data_HB><Baudrate>4</Baudrate><Parita>2</Parita><Time_Out>500</Time_Out>"
+           "<Delay_Cyclic>50</Delay_Cyclic></General_Parameter><!--SW_VERSION = 2.000-->";
+    std::ofstream(conf / "var.xml")
+        << "<COB_Request>"
+           "<row COB=\"0x181\" CAN_Type=\"0\" ID_Modbus=\"1\" Address_Word=\"0\" Type=\"2\" Quantity=\"4\" CycTime=\"1000\" Max_Error=\"3\" Mnemonic=\"Boiler temperatures\"/>"
+           "<row COB=\"0x182\" CAN_Type=\"0\" ID_Modbus=\"1\" Address_Word=\"100\" Type=\"3\" Quantity=\"2\" CycTime=\"500\" Max_Error=\"3\" Mnemonic=\"Pump flow\"/>"
+           "<row COB=\"0x183\" CAN_Type=\"0\" ID_Modbus=\"2\" Address_Word=\"0\" Type=\"0\" Quantity=\"16\" CycTime=\"200\" Max_Error=\"5\" Mnemonic=\"Valve states\"/>"
+           "<row COB=\"0x18FF0001\" CAN_Type=\"1\" ID_Modbus=\"3\" Address_Word=\"40\" Type=\"1\" Quantity=\"8\" CycTime=\"0\" Max_Error=\"0\" Mnemonic=\"Alarms (on request)\"/>"
+           "</COB_Request><!--SW_VERSION = 2.000-->";
+    std::ofstream(conf / "var2.xml")
+        << "<COB_Request>"
+           "<row COB=\"0x201\" CAN_Type=\"0\" ID_Modbus=\"1\" Address_Word=\"16\" Type=\"1\" Quantity=\"2\" Mnemonic=\"Set points\"/>"
+           "<row COB=\"0x202\" CAN_Type=\"0\" ID_Modbus=\"2\" Address_Word=\"0\" Type=\"0\" Quantity=\"1\" Mnemonic=\"Pump on/off\"/>"
+           "</COB_Request><!--SW_VERSION = 2.000-->";
 
     App_Context context;
     TFStruttoreFirmWare main_window(context, dir.string());
@@ -49,6 +72,27 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     ok = options->grab().save(out + "/Struttor_Options_Connection.png") && ok;
     options->hide();
+
+    const std::pair<QDialog*, const char*> editors[] = {
+        {main_window.FParGen, "Struttor_ParGen.png"},
+        {main_window.FCOB_Request_824, "Struttor_COB_Request.png"},
+        {main_window.FCOB_Setting_824, "Struttor_COB_Setting.png"},
+    };
+    for (const auto& [window, name] : editors) {
+        window->show();
+        QCoreApplication::processEvents();
+        ok = window->grab().save(out + "/" + name) && ok;
+        window->hide();
+    }
+    TFBoot* boot = main_window.FBoot;
+    boot->Enum_Ports = [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; };
+    for (const auto& [form_type, name] : {std::pair{3, "Struttor_Update_CAN.png"}, std::pair{2, "Struttor_Update_USB.png"}}) {
+        boot->Form_Type = form_type;
+        boot->show();
+        QCoreApplication::processEvents();
+        ok = boot->grab().save(out + "/" + name) && ok;
+        boot->hide();
+    }
     if (!ok)
         std::cerr << "struttor_screenshots: cannot write the pictures into " << argv[1] << "\n";
     return ok ? 0 : 1;

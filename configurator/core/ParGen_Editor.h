@@ -1,0 +1,30 @@
+#pragma once
+// What the communication window decides, without the window: loading on each showing
+// (an unreadable file opens with the defaults and is kept as ParGen.xml.bak before the
+// first save over it), checking and saving on OK.
+#include "File_Backup.h"
+#include "ParGen_File.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class ParGen_Editor {
+public:
+    ParGen_Values& Values() { return values_; }
+    const ParGen_Values& Values() const { return values_; }
+
+    // Nothing when the file was read (or is missing); otherwise the text of the box to show.
+    std::optional<std::string> Show(const std::filesystem::path& file);
+
+    struct Save_Result {
+        std::optional<int> failure;                     // catalogue entry of the failed check
+        std::optional<std::filesystem::path> backup;    // the old file was kept here first
+    };
+    // Save errors throw with the path in the text.
+    Save_Result Check_And_Save(const std::filesystem::path& file);
+
+private:
+    ParGen_Values values_;
+    File_Backup backup_;
+};

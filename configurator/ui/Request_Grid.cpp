@@ -1,0 +1,165 @@
+#include "Request_Grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+// The drop-down cells: a pick-only list of the column's fixed entries; a cell stays empty
+// until the user picks one.
+class List_Delegate : public QStyledItemDelegate {
+public:
+    List_Delegate(QStringList items, QObject* parent) : QStyledItemDelegate(parent), items_(std::move(items)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->setEditable(false);
+        box->addItems(items_);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(items_.indexOf(index.data().toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() >= 0) model->setData(index, box->currentText());
+    }
+
+private:
+    QStringList items_;
+};
+
+QColor Colour(unsigned rgb)
+{
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+} // namespace
+
+Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
+    : QTableWidget(Request_Rows, Request_Column_Count(kind) + 1, parent), kind_(kind),
+      last_column_(Request_Column_Count(kind))
+{
+    setObjectName("sga");
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(21);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    setColumnWidth(0, 40);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);   // the row numbers
+    setHorizontalHeaderItem(0, new QTableWidgetItem);
+    for (const Request_Column& column : Request_Columns(kind)) {
+        setColumnWidth(column.column, column.width);
+        auto* header = new QTableWidgetItem(QString::fromUtf8(column.header));
+        header->setFont(bold);
+        setHorizontalHeaderItem(column.column, header);
+        if (!column.items.empty()) {
+            QStringList items;
+            for (const char* item : column.items) items << QString::fromUtf8(item);
+            setItemDelegateForColumn(column.column, new List_Delegate(items, this));
+        }
+    }
+    for (int r = 0; r < Request_Rows; ++r) {
+        auto* number = new QTableWidgetItem(QString::number(r + 1));
+        number->setFlags(Qt::ItemIsEnabled);
+        number->setBackground(palette().button());
+        setItem(r, 0, number);
+        for (const Request_Column& column : Request_Columns(kind)) {
+            auto* cell = new QTableWidgetItem;
+            cell->setBackground(Colour(column.colour));
+            setItem(r, column.column, cell);
+        }
+    }
+    setCurrentCell(0, 1);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
+}
+
+void Request_Grid::Set_Headers(const QStringList& headers, const QStringList& hints)
+{
+    for (int c = 0; c <= last_column_ && c < headers.size(); ++c) horizontalHeaderItem(c)->setText(headers[c]);
+    for (int c = 1; c <= last_column_ && c - 1 < hints.size(); ++c) horizontalHeaderItem(c)->setToolTip(hints[c - 1]);
+}
+
+void Request_Grid::Set_Options(std::function<bool()> jump_field_tables, std::function<bool()> double_click_auto_size)
+{
+    jump_ = std::move(jump_field_tables);
+    auto_size_ = std::move(double_click_auto_size);
+}
+
+void Request_Grid::Show_Table(const Request_Table& table)
+{
+    for (int r = 1; r <= Request_Rows; ++r)
+        for (int c = 1; c <= last_column_; ++c) item(r - 1, c)->setText(QString::fromStdString(table.Cell(r, c)));
+}
+
+void Request_Grid::Commit_Editor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // Cell editors are the viewport's own child widgets.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void Request_Grid::Read_Table(Request_Table& table) const
+{
+    for (int r = 1; r <= Request_Rows; ++r)
+        for (int c = 1; c <= last_column_; ++c) table.Set_Cell(r, c, item(r - 1, c)->text().toStdString());
+}
+
+int Request_Grid::Current_Row() const
+{
+    return currentRow() < 0 ? 1 : currentRow() + 1;
+}
+
+void Request_Grid::Grid_Header_DblClick(int column)
+{
+    if (!auto_size_() || column < 0 || column > last_column_) return;
+    const QFontMetrics cells(font());
+    int width = QFontMetrics(horizontalHeaderItem(column)->font()).horizontalAdvance(horizontalHeaderItem(column)->text());
+    for (int r = 0; r < rowCount(); ++r) width = std::max(width, cells.horizontalAdvance(item(r, column)->text()));
+    setColumnWidth(column, width);
+}
+
+bool Request_Grid::Enter_Move()
+{
+    const auto next = Grid_Enter_Key(jump_(), Enter_Key, Grid_Cell{currentRow() + 1, currentColumn()}, last_column_);
+    if (!next) return false;
+    setCurrentCell(next->row - 1, next->column);
+    return true;
+}
+
+void Request_Grid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter belongs to the grid: it never reaches the window's default button.
+        if (!Enter_Move()) QTableWidget::keyPressEvent(event);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void Request_Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter in an open editor commits it; with the option on it also moves on.
+    QTableWidget::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache) Enter_Move();
+}

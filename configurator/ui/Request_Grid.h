@@ -1,0 +1,45 @@
+#pragma once
+// The styled grid of a request window: a QTableWidget bound to the core's request table.
+// Column 0 is the fixed row number; rows are the data rows 1..500 (the header row is the
+// table's horizontal header).
+#include "Request_Table.h"
+#include "UComon.h"
+
+#include <QStringList>
+#include <QTableWidget>
+
+#include <functional>
+
+class Request_Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    Request_Grid(Request_Kind kind, QWidget* parent);
+
+    // Header texts of columns 0..last and the hints of the data columns (`Hint`).
+    void Set_Headers(const QStringList& headers, const QStringList& hints);
+    // Options read at each key press or double click.
+    void Set_Options(std::function<bool()> jump_field_tables, std::function<bool()> double_click_auto_size);
+
+    void Show_Table(const Request_Table& table);   // model -> cells
+    void Read_Table(Request_Table& table) const;   // cells -> model
+    void Commit_Editor();                          // an open cell editor writes its text
+
+    // The row of the current cell as the model counts rows (1..500).
+    int Current_Row() const;
+    Request_Kind Kind() const { return kind_; }
+
+    // Grid_Header_DblClick: sizes column `column` to its widest text when the option is on.
+    void Grid_Header_DblClick(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    bool Enter_Move();   // Grid_Enter_Key: true when the key was swallowed
+
+    Request_Kind kind_;
+    int last_column_;
+    std::function<bool()> jump_ = [] { return false; };
+    std::function<bool()> auto_size_ = [] { return false; };
+};

@@ -1,0 +1,178 @@
+#include "Request_Window.h"
+
+#include "Dialogs.h"
+#include "Window_Parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind kind,
+                               const Request_Window_Texts& texts, int client_width)
+    : QDialog(parent, Qt::Dialog)
+    , app_(app)
+    , editor_(kind)
+    , texts_(texts)
+{
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QWidget* title = Title_Panel(this, Q(app_.state.SW_Code), client_width);
+    title->setFixedHeight(69);
+    L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
+    layout->addWidget(title);
+
+    sga = new Request_Grid(kind, this);
+    layout->addWidget(sga, 1);
+
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName("P_Button");
+    buttons->setFixedHeight(40);
+    const std::pair<QPushButton**, const char*> made[] = {
+        {&Btn_OK, "Btn_OK"},         {&Btn_Cancel, "Btn_Cancel"},   {&Btn_DelRow, "Btn_DelRow"},
+        {&Btn_InsRow, "Btn_InsRow"}, {&Btn_CopyRow, "Btn_CopyRow"}, {&Btn_PasteRow, "Btn_PasteRow"},
+    };
+    int left = 16;
+    for (const auto& [button, name] : made) {
+        *button = new QPushButton(buttons);
+        (*button)->setObjectName(name);
+        (*button)->setGeometry(left, 6, 110, 28);
+        (*button)->setAutoDefault(false);
+        left += 118;
+    }
+    layout->addWidget(buttons);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &Request_Window::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &Request_Window::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &Request_Window::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &Request_Window::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &Request_Window::Btn_PasteRowClick);
+
+    resize(client_width, 337);
+    Center_On_Screen(this);
+}
+
+void Request_Window::Set_Lang()
+{
+    setWindowTitle(app_.Text(texts_.caption));
+    L_SW_Desc->setText(app_.Text(texts_.description));
+    const std::tuple<QPushButton*, int, int> buttons[] = {
+        {Btn_OK, texts_.ok, texts_.ok_hint},
+        {Btn_Cancel, texts_.cancel, texts_.cancel_hint},
+        {Btn_DelRow, texts_.delete_row, texts_.delete_hint},
+        {Btn_InsRow, texts_.insert_row, texts_.insert_hint},
+        {Btn_CopyRow, texts_.copy_row, texts_.copy_hint},
+        {Btn_PasteRow, texts_.paste_row, texts_.paste_hint},
+    };
+    for (const auto& [button, caption, hint] : buttons) {
+        button->setText(app_.Text(caption));
+        button->setToolTip(app_.Text(hint));
+    }
+    const Request_Kind kind = sga->Kind();
+    QStringList headers{app_.Text(Request_Window_Entries(kind).row_header)};
+    Hint.clear();
+    for (const Request_Column& column : Request_Columns(kind)) {
+        headers << app_.Text(column.header_entry);
+        Hint << app_.Text(column.hint_entry);
+    }
+    sga->Set_Headers(headers, Hint);
+}
+
+void Request_Window::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Load();
+}
+
+void Request_Window::Load()
+{
+    const std::string file = File();
+    QString message;
+    try {
+        const Request_Load_Result result = editor_.Show(file);
+        if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(file, result));
+    } catch (const std::runtime_error& e) {
+        message = Q(Load_Error_Text(e.what(), file));
+    }
+    Table_To_Grid();
+    sga->setCurrentCell(0, 1);
+    // Over the window, once it is up.
+    if (!message.isEmpty()) QTimer::singleShot(0, this, [this, message] { App_Dialogs().Error(this, message); });
+}
+
+void Request_Window::Grid_To_Table()
+{
+    sga->Commit_Editor();
+    sga->Read_Table(editor_.Table());
+}
+
+void Request_Window::Table_To_Grid()
+{
+    sga->Show_Table(editor_.Table());
+}
+
+bool Request_Window::Controllo_dati()
+{
+    Grid_To_Table();
+    if (const auto failure = editor_.Check()) {
+        App_Dialogs().Error(this, Q(Request_Check_Text(sga->Kind(), *failure, [this](int entry) {
+                                return app_.catalogue.Get(entry);
+                            })));
+        return false;
+    }
+    return true;
+}
+
+void Request_Window::Btn_OKClick()
+{
+    if (!Controllo_dati()) return;
+    try {
+        editor_.Check_And_Save(File());
+    } catch (const std::runtime_error& e) {
+        App_Dialogs().Error(this, QString::fromStdString(e.what()));
+        return;
+    }
+    accept();
+}
+
+void Request_Window::Btn_DelRowClick()
+{
+    const int row = sga->Current_Row();
+    const int question = Request_Window_Entries(sga->Kind()).delete_question;
+    if (!App_Dialogs().Confirm(this, app_.Text(question) + QString::number(row))) return;
+    Grid_To_Table();
+    editor_.Delete_Row(row);
+    Table_To_Grid();
+}
+
+void Request_Window::Btn_InsRowClick()
+{
+    Grid_To_Table();
+    editor_.Insert_Row(sga->Current_Row());
+    Table_To_Grid();
+}
+
+void Request_Window::Btn_CopyRowClick()
+{
+    Grid_To_Table();
+    editor_.Copy_Row(sga->Current_Row());
+}
+
+void Request_Window::Btn_PasteRowClick()
+{
+    Grid_To_Table();
+    const Paste_Outcome outcome = editor_.Paste_Row(sga->Current_Row(), [this](int entry) {
+        return App_Dialogs().Confirm(this, app_.Text(entry));
+    });
+    if (outcome == Paste_Outcome::No_Copy) App_Dialogs().Error(this, app_.Text(Paste_Entry::No_Copy));
+    else if (outcome == Paste_Outcome::Wrong_Size) App_Dialogs().Error(this, app_.Text(Paste_Entry::Copy_Size));
+    else if (outcome == Paste_Outcome::Pasted) Table_To_Grid();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// What the two request windows share: title panel, the grid over the request table, the
+// six buttons, loading at each showing, the row operations, checking and saving on OK.
+#include "App_Context.h"
+#include "Request_Editor.h"
+#include "Request_Grid.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+
+// Catalogue entries of one window's texts.
+struct Request_Window_Texts {
+    int caption, description;
+    int ok, cancel, delete_row, insert_row, copy_row, paste_row;   // captions
+    int ok_hint, cancel_hint, delete_hint, insert_hint, copy_hint, paste_hint;
+};
+
+class Request_Window : public QDialog {
+    Q_OBJECT
+public:
+    Request_Window(App_Context& app, QWidget* parent, Request_Kind kind, const Request_Window_Texts& texts,
+                   int client_width);
+    void Set_Lang();
+
+    // Handlers, public so that tests drive them as a click would.
+    void Load();
+    bool Controllo_dati();   // shows the first failing row check; false then
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    bool Do_Copy() const { return editor_.Do_Copy(); }
+    const Request_Editor& Editor() const { return editor_; }
+
+    Request_Grid* sga;
+    QStringList Hint;    // one hint per data column
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow;
+    QPushButton* Btn_PasteRow;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    virtual std::string File() const = 0;
+
+    App_Context& app_;
+
+private:
+    void Grid_To_Table();
+    void Table_To_Grid();
+
+    Request_Editor editor_;
+    Request_Window_Texts texts_;
+    QLabel* L_SW_Desc;
+};

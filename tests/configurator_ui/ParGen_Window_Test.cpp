@@ -1,0 +1,154 @@
+#include "Editor_Window_Fixture.h"
+
+#include "UParGen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(Editor_Window_Test, ParGenShowsDefaultsOfANewConfigurationAndCancelsAtOnce)
+{
+    TFParGen* w = main_window->FParGen;
+    Show(w);
+    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "1000K");
+    EXPECT_FALSE(w->CB_En_HeartBeat->isChecked());
+    EXPECT_EQ(w->E_CAN_HB_Time->text(), "1000");
+    EXPECT_EQ(w->E_CAN_HB_Cob->text(), "0x101");
+    EXPECT_EQ(w->CB_CAN_HB_Type->currentText(), "CAN 2.0A");
+    EXPECT_EQ(w->E_CAN_HB_NByte->text(), "1");
+    EXPECT_EQ(w->E_CAN_HB_Data->text(), "00");
+    EXPECT_EQ(w->CB_Baud_Modbus_Master->currentText(), "9600");
+    EXPECT_EQ(w->CB_Par_Modbus_Master->currentText(), "NONE");
+    EXPECT_EQ(w->E_TO_Modbus_Master->text(), "1000");
+    EXPECT_EQ(w->E_CD_Modbus_Master->text(), "100");
+    EXPECT_EQ(w->windowTitle(), "Set Communication");
+    EXPECT_EQ(w->width(), 312);
+    EXPECT_FALSE(w->Is_Change);
+
+    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    EXPECT_TRUE(fake.questions.isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_FALSE(fs::exists(conf / "ParGen.xml"));
+}
+
+TEST_F(Editor_Window_Test, ParGenChecksShowTheirTextAndWriteNothing)
+{
+    TFParGen* w = main_window->FParGen;
+    struct Case {
+        std::function<void()> edit;
+        QString text;
+    };
+    auto hb_on = [w] { w->CB_En_HeartBeat->setChecked(true); };
+    const Case cases[] = {
+        {[&] { hb_on(); w->E_CAN_HB_Time->setText("36000001"); }, "Error! HeartBeat Time must to be between 0 and 36000000"},
+        {[&] { hb_on(); w->E_CAN_HB_Cob->setText("0x800"); }, "Error! HeartBeat COB must to be between 0 and 2047"},
+        {[&] { hb_on(); w->E_CAN_HB_Cob->setText("0x20000000"); w->CB_CAN_HB_Type->setCurrentIndex(1); },
+         "Error! HeartBeat COB must to be between 0 and 0x1FFFFFFF"},
+        {[&] { hb_on(); w->E_CAN_HB_NByte->setText("9"); }, "Error! HeartBeat Number Byte must to be between 1 and 8"},
+        {[&] { hb_on(); w->E_CAN_HB_NByte->setText("3"); w->E_CAN_HB_Data->setText("01 a2"); },
+         "Error! HeartBeat Data COB is not correct"},
+        {[&] { w->E_TO_Modbus_Master->setText("1000 "); }, "Error! Modbus TimeOut must to be between 0 and 65535 ms"},
+        {[&] { w->E_CD_Modbus_Master->setText("65536"); }, "Error! Modbus Cyclic Delay must to be between 0 and 65535 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Show(w);
+        c.edit();
+        fake.errors.clear();
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        EXPECT_EQ(fake.errors, QStringList{c.text});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(fs::exists(conf / "ParGen.xml"));
+        w->hide();
+    }
+}
+
+TEST_F(Editor_Window_Test, ParGenSavesAndReloadsWhatWasTyped)
+{
+    TFParGen* w = main_window->FParGen;
+    Show(w);
+    w->CB_CAN_Baud->setCurrentIndex(5);
+    w->CB_En_HeartBeat->setChecked(true);
+    w->E_CAN_HB_Time->setText("500");
+    w->E_CAN_HB_Cob->setText("0x701");
+    w->E_CAN_HB_NByte->setText("2");
+    w->E_CAN_HB_Data->setText("05 7F");
+    w->CB_Baud_Modbus_Master->setCurrentIndex(4);
+    w->CB_Par_Modbus_Master->setCurrentIndex(2);
+    w->E_TO_Modbus_Master->setText("500");
+    w->E_CD_Modbus_Master->setText("50");
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join("|").toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Read(conf / "ParGen.xml"),
+              "<General_Parameter><CAN_Baud>5</CAN_Baud><CAN_EN_HB>1</CAN_EN_HB><CAN_COB_Time>500</CAN_COB_Time>"
+              "<CAN_COB_HB>0x701</CAN_COB_HB><CAN_COB_Type_HB>0</CAN_COB_Type_HB><CAN_NB_HB>2</CAN_NB_HB>"
+              "<CAN_Data_HB>05 7F</CAN_Data_HB><Baudrate>4</Baudrate><Parita>2</Parita><Time_Out>500</Time_Out>"
+              "<Delay_Cyclic>50</Delay_Cyclic></General_Parameter><!--SW_VERSION = 2.000-->");
+
+    Show(w);
+    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "125K");
+    EXPECT_TRUE(w->CB_En_HeartBeat->isChecked());
+    EXPECT_EQ(w->E_CAN_HB_Data->text(), "05 7F");
+    EXPECT_EQ(w->CB_Par_Modbus_Master->currentText(), "EVEN");
+    EXPECT_FALSE(w->Is_Change);
+    w->hide();
+}
+
+TEST_F(Editor_Window_Test, ParGenCancelAsksOnlyAfterAChange)
+{
+    TFParGen* w = main_window->FParGen;
+    Show(w);
+    QTest::keyClicks(w->E_TO_Modbus_Master, "0");
+    EXPECT_TRUE(w->Is_Change);
+    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);   // answered No
+    EXPECT_EQ(fake.questions, QStringList{"Do you want to exit without saving changes?"});
+    EXPECT_TRUE(w->isVisible());
+    fake.answers = {true};
+    QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_FALSE(fs::exists(conf / "ParGen.xml"));
+
+    // The next showing reads the file again: the abandoned edit is gone.
+    Show(w);
+    EXPECT_EQ(w->E_TO_Modbus_Master->text(), "1000");
+    w->hide();
+}
+
+TEST_F(Editor_Window_Test, ParGenUnreadableFileOpensWithDefaultsAndIsKeptOnOK)
+{
+    Write(conf / "ParGen.xml", "<General_Parameter><CAN_Baud>5");
+    TFParGen* w = main_window->FParGen;
+    Show(w);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((conf / "ParGen.xml").string())));
+    EXPECT_TRUE(fake.errors[0].contains("ParGen.xml.bak"));
+    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "1000K");
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(Read(conf / "ParGen.xml.bak"), "<General_Parameter><CAN_Baud>5");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+}
+
+TEST_F(Editor_Window_Test, ParGenIndexOutsideTheListIsStoredAsMinusOne)
+{
+    Write(conf / "ParGen.xml", "<General_Parameter><Baudrate>12</Baudrate><CAN_EN_HB> 1</CAN_EN_HB></General_Parameter>");
+    TFParGen* w = main_window->FParGen;
+    Show(w);
+    EXPECT_EQ(w->CB_Baud_Modbus_Master->currentIndex(), -1);
+    EXPECT_FALSE(w->CB_En_HeartBeat->isChecked());
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    EXPECT_NE(Read(conf / "ParGen.xml").find("<Baudrate>-1</Baudrate>"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+#include "Editor_Window_Fixture.h"
+
+#include "UCOB_Request_824.h"
+#include "UCOB_Setting_824.h"
+#include "UParGen.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QStringList Read_Row = {"0x181", "CAN 2.0A (11 bits)", "1", "0", "Holding Register", "4", "1000", "3", "Temp"};
+const QStringList Write_Row = {"0x201", "CAN 2.0A (11 bits)", "1", "16", "Holding Register", "2", "Set"};
+
+void Fill(Request_Window* w, int row, const QStringList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c) w->sga->item(row - 1, c + 1)->setText(cells[c]);
+}
+
+QStringList Row_Of(Request_Window* w, int row)
+{
+    QStringList cells;
+    for (int c = 1; c < w->sga->columnCount(); ++c) cells << w->sga->item(row - 1, c)->text();
+    return cells;
+}
+
+void Select(Request_Window* w, int row, int column = 1)
+{
+    w->sga->setCurrentCell(row - 1, column);
+}
+
+TEST_F(Editor_Window_Test, RequestWindowsLayoutAndTexts)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Request_Window* write = main_window->FCOB_Setting_824;
+    Show(read);
+    Show(write);
+    EXPECT_EQ(read->windowTitle(), "COB Request");
+    EXPECT_EQ(write->windowTitle(), "COB Setting");
+    EXPECT_EQ(read->size(), QSize(984, 337));
+    EXPECT_EQ(write->size(), QSize(784, 337));
+    EXPECT_EQ(read->sga->rowCount(), 500);
+    EXPECT_EQ(read->sga->columnCount(), 10);
+    EXPECT_EQ(write->sga->columnCount(), 8);
+    EXPECT_EQ(read->sga->item(499, 0)->text(), "500");
+    EXPECT_EQ(read->sga->horizontalHeaderItem(0)->text(), QString::fromUtf8("N\u00B0"));
+    EXPECT_EQ(read->sga->horizontalHeaderItem(7)->text(), "Cyclic Time");
+    EXPECT_EQ(read->sga->horizontalHeaderItem(1)->toolTip(), "Insert the CobID of CAN message");
+    EXPECT_EQ(read->Hint.size(), 9);
+    EXPECT_EQ(write->Hint.size(), 7);
+    EXPECT_EQ(write->Hint[2], "Insert the Modbus Device ID where to send the Write request");
+    EXPECT_EQ(read->sga->columnWidth(9), 249);
+    EXPECT_EQ(write->sga->columnWidth(7), 180);
+    EXPECT_EQ(read->Btn_PasteRow->geometry(), QRect(16 + 5 * 118, 6, 110, 28));
+    EXPECT_EQ(read->Btn_PasteRow->text(), "Paste Row");
+
+    // List cells offer only their fixed entries, and stay empty until one is picked.
+    for (Request_Window* w : {read, write}) {
+        w->sga->setCurrentCell(0, 5);
+        w->sga->editItem(w->sga->item(0, 5));
+        auto* box = w->sga->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(box->count(), w == read ? 4 : 2);
+        EXPECT_EQ(box->currentIndex(), -1);
+        box->setCurrentIndex(1);
+        w->sga->Commit_Editor();
+        EXPECT_EQ(w->sga->item(0, 5)->text(), w == read ? "Input Status" : "Holding Register");
+    }
+    read->hide();
+    write->hide();
+}
+
+TEST_F(Editor_Window_Test, RequestChecksShowRowAndRuleAndWriteNothing)
+{
+    struct Case {
+        Request_Window* window;
+        int column;
+        QString text;
+        QString error;
+    };
+    Request_Window* read = main_window->FCOB_Request_824;
+    Request_Window* write = main_window->FCOB_Setting_824;
+    const Case cases[] = {
+        {read, 2, "", "Error in row 2!! CAN Type not selected"},
+        {read, 1, "0x800", "Error in row 2!! COB-ID must be between 0x000 and 0x7FF"},
+        {read, 3, "248", "Error in row 2!! Address Device must be between 1 and 247"},
+        {read, 4, "65536", "Error in row 2!! Register Address must be between 0 and 65535"},
+        {read, 5, "", "Error in row 2!! Type not selected"},
+        {read, 6, "5", QString::fromUtf8("Error in row 2!! N\u00B0 Register must be between 1 and 4")},
+        {read, 7, "", "Error in row 2!! Cyclic Time must be between 0 and 1000000ms"},
+        {write, 2, "", "Error in row 2!! CAN Type not selected"},
+        {write, 3, "0", "Error in row 2!! Address Device must be between 1 and 247"},
+        {write, 6, "5", QString::fromUtf8("Error in row 2!! N\u00B0 Register must be between 1 and 4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        Show(c.window);
+        const QStringList& good = c.window == read ? Read_Row : Write_Row;
+        Fill(c.window, 1, good);
+        Fill(c.window, 2, good);
+        c.window->sga->item(1, c.column)->setText(c.text);
+        fake.errors.clear();
+        QTest::mouseClick(c.window->Btn_OK, Qt::LeftButton);
+        EXPECT_EQ(fake.errors, QStringList{c.error});
+        EXPECT_TRUE(c.window->isVisible());
+        c.window->hide();
+    }
+    EXPECT_FALSE(fs::exists(conf / "var.xml"));
+    EXPECT_FALSE(fs::exists(conf / "var2.xml"));
+}
+
+TEST_F(Editor_Window_Test, RequestTablesSaveAndReload)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Show(read);
+    Fill(read, 1, Read_Row);
+    Fill(read, 2, {"0x18FF0001", "CAN 2.0B (29 bits)", "2", "9", "Coil Status", "64", "0", "", ""});
+    Fill(read, 4, Read_Row);   // after the blank row 3: not saved
+    QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join("|").toStdString();
+    EXPECT_EQ(read->result(), QDialog::Accepted);
+    Show(read);
+    EXPECT_EQ(Row_Of(read, 1), Read_Row);
+    EXPECT_EQ(Row_Of(read, 2), (QStringList{"0x18FF0001", "CAN 2.0B (29 bits)", "2", "9", "Coil Status", "64", "0", "", ""}));
+    EXPECT_EQ(Row_Of(read, 4), QStringList(9, ""));
+    read->hide();
+
+    Request_Window* write = main_window->FCOB_Setting_824;
+    Show(write);
+    Fill(write, 1, Write_Row);
+    QTest::mouseClick(write->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(Read(conf / "var2.xml"),
+              R"(<COB_Request><row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic="Set"/></COB_Request><!--SW_VERSION = 2.000-->)");
+}
+
+TEST_F(Editor_Window_Test, RowButtons)
+{
+    Request_Window* w = main_window->FCOB_Request_824;
+    Show(w);
+    for (int r = 1; r <= 3; ++r) Fill(w, r, QStringList(9, QString::number(r)));
+
+    Select(w, 1);
+    QTest::mouseClick(w->Btn_DelRow, Qt::LeftButton);   // answered No
+    EXPECT_EQ(fake.questions.last(), "Are you sure to delete the Row number 1");
+    EXPECT_EQ(Row_Of(w, 1), QStringList(9, "1"));
+    fake.answers = {true};
+    QTest::mouseClick(w->Btn_DelRow, Qt::LeftButton);
+    EXPECT_EQ(Row_Of(w, 1), QStringList(9, "2"));
+    EXPECT_EQ(Row_Of(w, 2), QStringList(9, "3"));
+    EXPECT_EQ(Row_Of(w, 3), QStringList(9, ""));
+    EXPECT_EQ(w->sga->item(2, 0)->text(), "3");
+
+    Select(w, 2);
+    QTest::mouseClick(w->Btn_InsRow, Qt::LeftButton);
+    EXPECT_EQ(Row_Of(w, 2), QStringList(9, ""));
+    EXPECT_EQ(Row_Of(w, 3), QStringList(9, "3"));
+
+    fake.errors.clear();
+    fake.questions.clear();
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    EXPECT_EQ(fake.errors, QStringList{"Error!!! Copy a valid row before Paste it"});
+
+    Select(w, 1);
+    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
+    EXPECT_TRUE(w->Do_Copy());
+    Select(w, 2);
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);   // empty row: no question
+    EXPECT_TRUE(fake.questions.isEmpty());
+    EXPECT_EQ(Row_Of(w, 2), QStringList(9, "2"));
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    EXPECT_EQ(fake.errors.last(), "Error!!! Copy a valid row before Paste it");
+
+    Select(w, 1);
+    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
+    w->sga->item(3, 9)->setText("only a mnemonic");
+    Select(w, 4);
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);   // answered No
+    EXPECT_EQ(fake.questions, QStringList{"Row Already used. Do you want to overwrite the values?"});
+    EXPECT_EQ(w->sga->item(3, 1)->text(), "");
+    Select(w, 1);
+    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
+    Select(w, 4);
+    fake.answers = {true};
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    EXPECT_EQ(Row_Of(w, 4), QStringList(9, "2"));
+
+    // A copy does not outlive the showing of the window.
+    QTest::mouseClick(w->Btn_CopyRow, Qt::LeftButton);
+    w->hide();
+    Show(w);
+    EXPECT_FALSE(w->Do_Copy());
+    fake.errors.clear();
+    QTest::mouseClick(w->Btn_PasteRow, Qt::LeftButton);
+    EXPECT_EQ(fake.errors, QStringList{"Error!!! Copy a valid row before Paste it"});
+    w->hide();
+}
+
+TEST_F(Editor_Window_Test, EnterMovesOnlyInTheReadTableWithTheOption)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Request_Window* write = main_window->FCOB_Setting_824;
+    Show(read);
+    app.state.Jump_Field_Tables = true;
+    Select(read, 500, 9);
+    QTest::keyClick(read->sga, Qt::Key_Return);
+    EXPECT_EQ(read->sga->currentRow(), 0);
+    EXPECT_EQ(read->sga->currentColumn(), 1);
+    QTest::keyClick(read->sga, Qt::Key_Return);
+    EXPECT_EQ(read->sga->currentColumn(), 2);
+    EXPECT_TRUE(read->isVisible());   // Enter never presses OK
+
+    // Enter in an open cell editor keeps the text and moves on as well.
+    Select(read, 3, 1);
+    read->sga->editItem(read->sga->item(2, 1));
+    auto* editor = read->sga->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("0x7FF");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(read->sga->item(2, 1)->text(), "0x7FF");
+    EXPECT_EQ(read->sga->currentColumn(), 2);
+
+    app.state.Jump_Field_Tables = false;
+    Select(read, 1, 3);
+    QTest::keyClick(read->sga, Qt::Key_Return);
+    EXPECT_EQ(read->sga->currentColumn(), 3);
+    read->hide();
+
+    app.state.Jump_Field_Tables = true;
+    Show(write);
+    Select(write, 1, 3);
+    QTest::keyClick(write->sga, Qt::Key_Return);
+    EXPECT_EQ(write->sga->currentColumn(), 3);
+    EXPECT_TRUE(write->isVisible());
+    write->hide();
+}
+
+TEST_F(Editor_Window_Test, HeaderDoubleClickSizesOnlyTheReadTableWithTheOption)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Request_Window* write = main_window->FCOB_Setting_824;
+    Show(read);
+    Show(write);
+    const QString wide(60, 'W');
+    read->sga->item(7, 9)->setText(wide);
+    write->sga->item(7, 7)->setText(wide);
+    const int text_width = read->sga->fontMetrics().horizontalAdvance(wide);
+
+    app.state.Double_Click_Auto_Size = false;
+    emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
+    EXPECT_EQ(read->sga->columnWidth(9), 249);
+
+    app.state.Double_Click_Auto_Size = true;
+    emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
+    EXPECT_EQ(read->sga->columnWidth(9), text_width);
+    emit write->sga->horizontalHeader()->sectionDoubleClicked(7);
+    EXPECT_EQ(write->sga->columnWidth(7), 180);
+    read->hide();
+    write->hide();
+}
+
+TEST_F(Editor_Window_Test, RequestFilesNotReadWholeAreKeptOnOK)
+{
+    std::string rows;
+    for (int i = 0; i < 501; ++i)
+        rows += R"(<row COB="1" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic=""/>)";
+    const std::string many = "<COB_Request>" + rows + "</COB_Request>";
+    Write(conf / "var2.xml", many);
+    Request_Window* write = main_window->FCOB_Setting_824;
+    Show(write);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains("holds 501 rows; only the first 500 are shown")) << fake.errors[0].toStdString();
+    QTest::mouseClick(write->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(Read(conf / "var2.xml.bak"), many);
+
+    const std::string broken = R"(<COB_Request><row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1" Mnemonic=""/><row COB="2"/></COB_Request>)";
+    Write(conf / "var.xml", broken);
+    fake.errors.clear();
+    Request_Window* read = main_window->FCOB_Request_824;
+    Show(read);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains("row 2")) << fake.errors[0].toStdString();
+    EXPECT_TRUE(fake.errors[0].contains("var.xml.bak")) << fake.errors[0].toStdString();
+    EXPECT_EQ(read->sga->item(0, 1)->text(), "0x181");
+    EXPECT_EQ(read->sga->item(1, 1)->text(), "");
+    QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(Read(conf / "var.xml.bak"), broken);
+    EXPECT_EQ(read->result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor_Window_Test, SaveThatFailsNamesTheFileAndKeepsTheWindowOpen)
+{
+    Request_Window* read = main_window->FCOB_Request_824;
+    Show(read);
+    Fill(read, 1, Read_Row);
+    fs::remove_all(conf);   // the configuration folder went away while the window was open
+    QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((conf / "var.xml").string()))) << fake.errors[0].toStdString();
+    EXPECT_TRUE(read->isVisible());
+    read->hide();
+
+    // A folder where the file should be: it can neither be read nor kept nor replaced.
+    fs::create_directories(conf / "ParGen.xml");
+    TFParGen* pargen = main_window->FParGen;
+    Show(pargen);
+    fake.errors.clear();
+    QTest::mouseClick(pargen->Btn_OK, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains("ParGen.xml")) << fake.errors[0].toStdString();
+    EXPECT_TRUE(pargen->isVisible());
+    pargen->hide();
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "Editor_Window_Fixture.h"
+
+#include "UBoot.h"
+#include "USavebincc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recording_Launcher : Program_Launcher {
+    struct Call {
+        std::string program, parameter;
+        int tipo;
+    };
+    std::vector<Call> calls;
+    Launch_Outcome Start_Program(const std::string& NomeSW, const std::string& Parameter, int tipo) override
+    {
+        calls.push_back({NomeSW, Parameter, tipo});
+        return {Launch_Result::Ended, ""};
+    }
+};
+
+class Update_Window_Test : public Editor_Window_Test {
+protected:
+    void SetUp() override
+    {
+        Editor_Window_Test::SetUp();
+        boot = main_window->FBoot;
+        boot->Set_Launcher(&launcher);
+        boot->Enum_Ports = [this] { return ports; };
+    }
+    void TearDown() override
+    {
+        if (boot) boot->Set_Launcher(nullptr);
+        Editor_Window_Test::TearDown();
+    }
+    void Write_Example()
+    {
+        Write(conf / "var.xml", R"(<COB_Request><row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="3" Mnemonic=""/></COB_Request>)");
+        Write(conf / "var2.xml", R"(<COB_Request><row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic=""/></COB_Request>)");
+    }
+    std::string Quoted_Files() const
+    {
+        return "\"" + (dir / "MASTER" / "zer20958.sim").string() + "\" \"" + (conf / "bin").string() + "/\"";
+    }
+
+    TFBoot* boot = nullptr;
+    Recording_Launcher launcher;
+    std::vector<std::string> ports{"ttyUSB0", "ttyUSB1", "ttyUSB12"};
+};
+
+TEST_F(Update_Window_Test, UpdateStepsCompileThenOpenTheirVariant)
+{
+    Write_Example();
+    struct Seen {
+        QString title;
+        QSize size;
+        bool can_panel, serial_panel;
+    } seen{};
+    auto look = [&](QWidget* m) {
+        auto* w = qobject_cast<TFBoot*>(m);
+        ASSERT_NE(w, nullptr);
+        seen = {w->windowTitle(), w->size(), w->P_CAN->isVisible(), w->P_Serial->isVisible()};
+        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    };
+    On_Modal(look);
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_EQ(boot->Form_Type, 3);
+    EXPECT_EQ(seen.title, "Update Device by CAN");
+    EXPECT_EQ(seen.size, QSize(449, 282));
+    EXPECT_TRUE(seen.can_panel);
+    EXPECT_FALSE(seen.serial_panel);
+    EXPECT_EQ(fs::file_size(conf / "bin" / "bank_PG.bin"), 2048u);
+    EXPECT_EQ(fs::file_size(conf / "bin" / "bank_Polls.bin"), 64u);
+
+    fs::remove(conf / "var2.xml");
+    On_Modal(look);
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB"), Qt::LeftButton);
+    EXPECT_EQ(boot->Form_Type, 2);
+    EXPECT_EQ(seen.title, "Update Device by USB");
+    EXPECT_EQ(seen.size, QSize(449, 232));
+    EXPECT_FALSE(seen.can_panel);
+    EXPECT_TRUE(seen.serial_panel);
+    EXPECT_EQ(fs::file_size(conf / "bin" / "bank_Polls.bin"), 32u);   // compiled again
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join("|").toStdString();
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(Update_Window_Test, CompileErrorIsShownAndTheUpdateWindowStaysShut)
+{
+    Write_Example();
+    Compile_Configuration(conf);
+    const std::string pg = Read(conf / "bin" / "bank_PG.bin");
+    const std::string polls = Read(conf / "bin" / "bank_Polls.bin");
+    Write(conf / "var.xml", R"(<COB_Request><row COB="0x181" CAN_Type="0"/></COB_Request>)");
+
+    Modal_Guard guard;
+    for (const char* step : {"Btn_CreateBin", "Btn_CreateBin_USB"})
+        QTest::mouseClick(Find<QPushButton>(main_window.get(), step), Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 2);
+    EXPECT_TRUE(fake.errors[0].contains("var.xml")) << fake.errors[0].toStdString();
+    EXPECT_TRUE(fake.errors[0].contains("ID_Modbus")) << fake.errors[0].toStdString();
+    EXPECT_TRUE(guard.opened.isEmpty()) << guard.opened.join(",").toStdString();
+    EXPECT_EQ(Read(conf / "bin" / "bank_PG.bin"), pg);
+    EXPECT_EQ(Read(conf / "bin" / "bank_Polls.bin"), polls);
+}
+
+TEST_F(Update_Window_Test, ParameterStringsOfTheChoices)
+{
+    struct Case {
+        int form_type;
+        int port;
+        int baud;
+        int option;
+        bool read_back;
+        std::string expected;
+    };
+    const std::string files = Quoted_Files();
+    const Case cases[] = {
+        {2, 0, 0, 0, true, "/dev/ttyUSB0 FW FR PW PR " + files},
+        {3, 1, 0, 2, false, "ttyUSB1 0 NO NO PW NO " + files},
+        {3, 2, 8, 1, true, "ttyUSB12 8 FW FR NO NO " + files},
+        {3, 0, 11, 0, false, "ttyUSB0 11 FW NO PW NO " + files},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        boot->Form_Type = c.form_type;
+        Show(boot);
+        QComboBox* port_list = c.form_type == 3 ? boot->CB_CAN_COM_Port : boot->CB_COM_Port;
+        EXPECT_EQ(port_list->currentText(), "ttyUSB0");   // the lowest port first
+        port_list->setCurrentIndex(c.port);
+        boot->CB_CAN_Baud->setCurrentIndex(c.baud);
+        boot->CB_Update_Options->setCurrentIndex(c.option);
+        boot->CB_Update_Option_Read_Back->setChecked(c.read_back);
+        launcher.calls.clear();
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_EQ(launcher.calls.size(), 1u);
+        EXPECT_EQ(launcher.calls[0].parameter, c.expected);
+        EXPECT_EQ(launcher.calls[0].program,
+                  (dir / (c.form_type == 3 ? "CAN_20958_Update" : "USB_20958_Update")).string());
+        EXPECT_EQ(launcher.calls[0].tipo, 0);
+        EXPECT_TRUE(boot->isVisible());   // the window stays open for another run
+        boot->hide();
+    }
+}
+
+TEST_F(Update_Window_Test, PortListsRefreshAndMayBeEmpty)
+{
+    ports.clear();
+    boot->Form_Type = 3;
+    Show(boot);
+    EXPECT_EQ(boot->CB_CAN_COM_Port->count(), 0);
+    EXPECT_EQ(boot->CB_CAN_COM_Port->currentIndex(), -1);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 2u);   // each press starts the tool again
+    EXPECT_EQ(launcher.calls[0].parameter.rfind(" 0 FW", 0), 0u) << launcher.calls[0].parameter;
+
+    ports = {"ttyACM0", "ttyUSB0"};
+    boot->CB_CAN_COM_Port->setCurrentIndex(-1);
+    QTest::mouseClick(boot->Btn_CAN_COM_List, Qt::LeftButton);
+    EXPECT_EQ(boot->CB_CAN_COM_Port->count(), 2);
+    EXPECT_EQ(boot->CB_CAN_COM_Port->currentText(), "ttyACM0");
+    EXPECT_EQ(boot->CB_COM_Port->currentText(), "ttyACM0");
+    boot->hide();
+}
+
+TEST_F(Update_Window_Test, RememberedChoicesSurviveARestartAndCancelKeepsThem)
+{
+    boot->Form_Type = 3;
+    Show(boot);
+    boot->CB_Update_Options->setCurrentIndex(1);
+    boot->CB_Update_Option_Read_Back->setChecked(false);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_EQ(app.state.Update_Option, 1);
+    EXPECT_FALSE(app.state.Read_Back);
+    boot->CB_CAN_Baud->setCurrentIndex(9);
+    boot->hide();
+
+    Show(boot);
+    EXPECT_EQ(boot->CB_Update_Options->currentText(), "Firmware");
+    EXPECT_EQ(boot->CB_CAN_Baud->currentText(), "500000");   // kept while the program runs
+    boot->CB_Update_Options->setCurrentIndex(2);
+    QTest::mouseClick(boot->Btn_Cancel, Qt::LeftButton);
+    EXPECT_EQ(app.state.Update_Option, 1);
+
+    boot->Set_Launcher(nullptr);
+    boot = nullptr;
+    ASSERT_TRUE(main_window->close());   // writes the settings file
+    main_window.reset();
+    App_Context again;
+    TFStruttoreFirmWare restarted(again, dir.string());
+    restarted.Create_Windows();
+    restarted.FBoot->Enum_Ports = [] { return std::vector<std::string>{}; };
+    Show(restarted.FBoot);
+    EXPECT_EQ(restarted.FBoot->CB_Update_Options->currentText(), "Firmware");
+    EXPECT_FALSE(restarted.FBoot->CB_Update_Option_Read_Back->isChecked());
+    EXPECT_EQ(restarted.FBoot->CB_CAN_Baud->currentIndex(), 0);
+    restarted.FBoot->hide();
+}
+
+TEST_F(Update_Window_Test, ToolMissingBesideTheProgramIsNamed)
+{
+    boot->Set_Launcher(nullptr);   // the real starter: nothing is there to start
+    boot->Form_Type = 2;
+    Show(boot);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    const QString expected = "Error!!! The update program cannot be started: " +
+                             QString::fromStdString((dir / "USB_20958_Update").string());
+    EXPECT_TRUE(fake.errors[0].startsWith(expected)) << fake.errors[0].toStdString();
+    boot->hide();
+}
+
+} // namespace
