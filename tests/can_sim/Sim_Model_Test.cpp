@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::string Out(Sim_Model& sim, const std::string& line)
@@ -15,13 +17,36 @@ std::string Out(Sim_Model& sim, const std::string& line)
     return all;
 }
 
-// Set-up at 250000, boot request, switch to the boot loader's 1000000 bit/s.
+std::string Map29() { return "MAPPA29=01000000" + std::string(504, 'F'); }
+
+void Wake_And_Boot(Sim_Model& sim)
+{
+    for (int i = 0; i < 3; ++i) Out(sim, "SEND_PACKET=2FFFFFFF000000000000000008");
+    Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+}
+
+// Set-up at 250000, wake frames and boot request, switch to the boot loader's 1000000 bit/s.
 void Into_Boot_Loader(Sim_Model& sim)
 {
     Out(sim, "ENABLE CAN RXTX");
+    Out(sim, Map29());
     Out(sim, "BAUDRATE_CAN=0003D090");
-    Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+    Wake_And_Boot(sim);
     Out(sim, "BAUDRATE_CAN=000F4240");
+}
+
+// Sends a message as data frames and its end frame, given as the frames' data digits;
+// frame i goes with the identifier of frame order[i] (in turn when order is empty).
+std::string Message(Sim_Model& sim, const std::vector<std::string>& frames, const std::string& end,
+                    const std::vector<unsigned>& order = {})
+{
+    char id[9];
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        unsigned k = order.empty() ? static_cast<unsigned>(i) : order[i];
+        std::snprintf(id, sizeof id, "%08X", 0x22055000u + 8u * k);
+        Out(sim, "SEND_PACKET=" + std::string(id) + frames[i] + "08");
+    }
+    return Out(sim, "SEND_PACKET=220559FE" + end + "08");
 }
 }
 
@@ -48,8 +73,19 @@ TEST(CanSim, BootRequestOnlyAtTheApplicationRate)
         Sim_Model sim;
         Out(sim, "ENABLE CAN RXTX");
         Out(sim, rate_cmd);
-        Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+        Wake_And_Boot(sim);
         EXPECT_EQ(sim.In_Boot_Loader, expected) << rate_cmd;
+    }
+    {
+        // Without the three wake frames right before it, BOOT BOOT is not taken.
+        Sim_Model sim;
+        Out(sim, "ENABLE CAN RXTX");
+        Out(sim, "BAUDRATE_CAN=0003D090");
+        for (int i = 0; i < 3; ++i) Out(sim, "SEND_PACKET=2FFFFFFF000000000000000008");
+        Out(sim, "SEND_PACKET=2FFFFFFF000000000000000108");
+        Out(sim, "SEND_PACKET=220559FF424F4F54424F4F5408");
+        EXPECT_FALSE(sim.In_Boot_Loader);
+        EXPECT_EQ(sim.Boot_Requests, 0);
     }
     Sim_Model deaf({.Ignore_Boot = true});
     Into_Boot_Loader(deaf);
@@ -123,4 +159,71 @@ TEST(CanSim, DumpWritesRegionsAndSummary)
     EXPECT_NE(text.find("record start=0x00008000 end=0x00008100 sum=0x00000042\n"), std::string::npos) << text;
     EXPECT_TRUE(std::filesystem::exists(dir + "/region_008000.bin"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(CanSim, AdapterRefusesMalformedLines)
+{
+    const std::string lines[] = {
+        "SEND_PACKET=2FFFFFFF00000000000000000",          // length field missing
+        "SEND_PACKET=220559ff424F4F54424F4F5408",        // lower-case identifier
+        "SEND_PACKET=220559FF424f4f54424f4f5408",        // lower-case data
+        "SEND_PACKET=2FFFFFFF000000000000000009",        // length other than 08
+        "BAUDRATE_CAN=0003d090",                         // lower-case rate
+        "MAPPA29=01000000" + std::string(502, 'F') + "00",  // map with a wrong byte
+        "MAPPA11=" + std::string(510, '0') + "FF",
+        "ENABLE CAN RX",
+    };
+    for (const std::string& line : lines) {
+        Sim_Model sim;
+        Out(sim, "ENABLE CAN RXTX");
+        EXPECT_EQ(Out(sim, line), "ERROR\r\n") << line;
+        EXPECT_EQ(sim.Rejected_Lines, 1) << line;
+    }
+    Sim_Model sim;
+    ASSERT_TRUE(sim.Feed("ENABLE CAN RXTX\n").at(0).Text == "ERROR\r\n");  // LF without CR
+    EXPECT_EQ(sim.Rejected_Lines, 1);
+}
+
+TEST(CanSim, DeviceFramesNeedTheAcceptanceMap)
+{
+    Sim_Model sim;
+    Out(sim, "ENABLE CAN RXTX");
+    Out(sim, "BAUDRATE_CAN=0003D090");
+    Wake_And_Boot(sim);
+    Out(sim, "BAUDRATE_CAN=000F4240");
+    ASSERT_TRUE(sim.In_Boot_Loader);
+    const std::string identify = Message(sim, {"3030303030303030", "3030303530303030"}, "3034313030303030");
+    EXPECT_EQ(identify, "PR=220559FE 3034313030303030 08\r\n");  // only the adapter's own frame
+}
+
+TEST(CanSim, BootLoaderRefusesMalformedMessages)
+{
+    struct Case {
+        const char* What;
+        std::vector<std::string> Frames;
+        std::string End;
+        std::vector<unsigned> Order = {};
+    } cases[] = {
+        // identify "00000000500000" with the parts of its frames or its end frame wrong
+        {"second frame missing", {"3030303030303030"}, "3034313030303030"},
+        {"second frame sent twice",
+         {"3030303030303030", "3030303530303030", "3030303530303030"}, "3034313030303030", {0, 1, 1}},
+        {"frames skip one", {"3030303030303030", "3030303530303030"}, "3034313030303030", {0, 2}},
+        {"one frame too many", {"3030303030303030", "3030303530303030", "3030303030303030"}, "3034313030303030"},
+        {"end frame with a wrong filler", {"3030303030303030", "3030303530303030"}, "3034313030303031"},
+        {"filler after the text not '0'", {"3030303030303030", "3030303541413030"}, "3034313030303030"},
+        {"node other than 00", {"3030313030303030", "3030303530303030"}, "3034313030303030"},
+        {"identify with a length", {"3030303030303030", "3130303530303030"}, "3034313030303030"},
+        {"lower-case digit in the message", {"3030303030303030", "3030306230303030"}, "3034313030303030"},
+        // read "00008000030003": a length that is not a whole number of answer frames
+        {"read of 3 bytes", {"3030303030303038", "3030333030303330"}, "3034313030303030"},
+    };
+    for (const Case& c : cases) {
+        Sim_Model sim;
+        Into_Boot_Loader(sim);
+        std::string answer = Message(sim, c.Frames, c.End, c.Order);
+        EXPECT_EQ(sim.Rejected_Messages, 1) << c.What;
+        EXPECT_NE(answer.find("PR=220559FF"), std::string::npos) << c.What;  // it says so at once
+        EXPECT_EQ(sim.Reads, 0) << c.What;
+    }
 }

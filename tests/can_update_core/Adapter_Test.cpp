@@ -81,10 +81,8 @@ TEST(Adapter, SetUpSequenceAndLongestLine)
     EXPECT_EQ(w[1], "DISABLE INFO MESSAGE\r\n");
     EXPECT_EQ(w[2], "BAUDRATE_CAN=0003D090\r\n");
     EXPECT_EQ(w[3], "ENABLE CAN RXTX\r\n");
-    EXPECT_EQ(w[4].size(), 522u);
-    EXPECT_EQ(w[4].substr(0, 18), "MAPPA29=01000000FF");
-    EXPECT_EQ(w[5].size(), 522u);
-    EXPECT_EQ(w[5].substr(0, 10), "MAPPA11=00");
+    EXPECT_EQ(w[4], "MAPPA29=01000000" + std::string(504, 'F') + "\r\n");  // 522 bytes
+    EXPECT_EQ(w[5], "MAPPA11=" + std::string(512, '0') + "\r\n");
     EXPECT_EQ(rig.Pacer.Total_Ms, 60);
 }
 

@@ -99,6 +99,9 @@ TEST(AutoRun, FirmwareAndProjectWrittenVerifiedAndStarted)
     EXPECT_EQ(rig.Link->Opened_As, "/dev/ttyFAKE0");
     EXPECT_TRUE(rig.No_Copies_Left());
     EXPECT_EQ(rig.Device->Byte_At(0x68000 + 2047), static_cast<std::uint8_t>(Pattern_Bytes(2048, 2)[2047]));
+    // Every line and message of the whole run was one the adapter and the boot loader take.
+    EXPECT_EQ(rig.Device->Rejected_Lines, 0);
+    EXPECT_EQ(rig.Device->Rejected_Messages, 0);
 }
 
 TEST(AutoRun, FirmwareOnlyEndsWithoutStartingTheApplication)

@@ -63,6 +63,10 @@ TEST(BootLoader, ScanFindsTheApplicationRate)
     for (const char* rate : {"00004E20", "0000C350", "0000F424", "000186A0", "0001E848"})
         EXPECT_EQ(Count(rig.Link->Writes, std::string("BAUDRATE_CAN=") + rate + "\r\n"), 1) << rate;
     EXPECT_EQ(Count(rig.Link->Writes, "SEND_PACKET=220559FF424F4F54424F4F5408\r\n"), 5);
+    // set-up 60; per rate: switch 100, wake frames and boot request 40 + 500 (not 1000 as at a
+    // fixed rate), switch to the boot loader 100 + 3000, identify message 30; each of the four
+    // silent rates ends its wait on one empty poll after the adapter's own report (10).
+    EXPECT_EQ(rig.Pacer.Total_Ms, 60 + 5 * (100 + 540 + 3100 + 30) + 4 * 10);
 }
 
 TEST(BootLoader, SearchFailures)

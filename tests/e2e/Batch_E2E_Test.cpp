@@ -61,6 +61,7 @@ TEST(BatchE2E, FullRunAtFixedRate)
     EXPECT_TRUE(Contains(summary, record)) << summary;
     EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
     EXPECT_TRUE(Contains(summary, "boot_request_rate 250000\n")) << summary;
+    EXPECT_TRUE(Contains(summary, "rejected_lines 0\nrejected_messages 0\n")) << summary;
     EXPECT_TRUE(ws.No_Copies_Left());
 }
 

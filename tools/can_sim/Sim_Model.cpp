@@ -22,6 +22,23 @@ bool Parse_Hex(std::string_view s, std::uint32_t& value)
     return true;
 }
 
+bool Is_Upper_Hex(std::string_view s)
+{
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return !s.empty();
+}
+
+// The acceptance maps the adapter takes, spelled out here rather than borrowed from the tool.
+std::string Map_Line(const char* head, const char* fill, int times)
+{
+    std::string s = head;
+    for (int i = 0; i < times; ++i) s += fill;
+    return s;
+}
+const std::string Map29_Line = Map_Line("MAPPA29=01000000", "FF", 252);
+const std::string Map11_Line = Map_Line("MAPPA11=", "00", 256);
+
 std::string Report_Line(std::uint32_t id, const std::string& data) { return "PR=" + Hex_Digits(id, 8) + " " + data + " 08\r\n"; }
 }
 
@@ -35,12 +52,20 @@ std::vector<Sim_Output> Sim_Model::Feed(std::string_view bytes)
     while ((end = Pending.find('\n')) != std::string::npos) {
         std::string line = Pending.substr(0, end);
         Pending.erase(0, end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every command ends in CR LF; a bare LF leaves a line the adapter does not take.
+        bool crlf = !line.empty() && line.back() == '\r';
+        if (crlf) line.pop_back();
         Sim_Output o;
-        o.Text = Command(line, o.Device_Answer);
+        o.Text = crlf ? Command(line, o.Device_Answer) : Reject_Line();
         if (!o.Text.empty()) out.push_back(std::move(o));
     }
     return out;
+}
+
+std::string Sim_Model::Reject_Line()
+{
+    ++Rejected_Lines;
+    return "ERROR\r\n";
 }
 
 std::string Sim_Model::Command(const std::string& line, bool& device_answer)
@@ -50,23 +75,29 @@ std::string Sim_Model::Command(const std::string& line, bool& device_answer)
         Rx_Tx = true;
         return "OK\r\n";
     }
-    if (line.rfind("MAPPA29=", 0) == 0 || line.rfind("MAPPA11=", 0) == 0)
-        return line.size() == 520 ? "OK\r\n" : "ERROR\r\n";
+    if (line == Map29_Line) {
+        Map29 = true;
+        return "OK\r\n";
+    }
+    if (line == Map11_Line) return "OK\r\n";
     std::uint32_t value;
     if (line.rfind("BAUDRATE_CAN=", 0) == 0 && line.size() == 21 && Parse_Hex(line.substr(13), value)) {
+        if (value != Adapter_Rate) Wake_Frames = 0;
         Adapter_Rate = value;
         return "OK\r\n";
     }
     if (line.rfind("SEND_PACKET=", 0) == 0 && line.size() == 38 && Parse_Hex(line.substr(12, 8), value) &&
-        line.substr(36) == "08") {
+        Is_Upper_Hex(line.substr(20, 16)) && line.substr(36) == "08") {
         std::string data = line.substr(20, 16);
-        if (!Rx_Tx || !Data_To_Chars(data)) return "ERROR\r\n";
-        // The adapter reports the frame it put on the bus, then what the device answers.
+        if (!Rx_Tx) return Reject_Line();
+        // The adapter reports the frame it put on the bus, then what the device answers;
+        // without the 29-bit acceptance map it does not take the device's frames in.
         std::string answer = Device_Receives(value, data);
+        if (!Map29) answer.clear();
         device_answer = !answer.empty();
         return Report_Line(value, data) + answer;
     }
-    return "ERROR\r\n";
+    return Reject_Line();
 }
 
 std::string Sim_Model::Device_Receives(std::uint32_t id, const std::string& data)
@@ -74,33 +105,59 @@ std::string Sim_Model::Device_Receives(std::uint32_t id, const std::string& data
     Frame_Chars chars = *Data_To_Chars(data);
     if (!In_Boot_Loader) {
         if (Adapter_Rate != Options.App_Rate) return {};
-        if (id == Id_Boot_Loader && data == "424F4F54424F4F54") {
+        // The application restarts into its boot loader on BOOT BOOT after three all-zero wake frames.
+        if (id == Id_Wake && data == "0000000000000000") {
+            ++Wake_Frames;
+            return {};
+        }
+        bool woken = Wake_Frames >= 3;
+        Wake_Frames = 0;
+        if (id == Id_Boot_Loader && data == "424F4F54424F4F54" && woken) {
             ++Boot_Requests;
             Boot_Request_Rate = Adapter_Rate;
             if (!Options.Ignore_Boot) {
                 In_Boot_Loader = true;
                 Assembled.clear();
+                Message_Broken = false;
             }
         }
         return {};
     }
     if (Adapter_Rate != Boot_Loader_Rate) return {};
-    if (id >= Id_Data_Frame && id < Id_Data_Frame + 8 * 41 && (id - Id_Data_Frame) % 8 == 0) {
-        std::size_t at = (id - Id_Data_Frame) / 8 * 8;
-        if (Assembled.size() < at + 8) Assembled.resize(at + 8, '0');
-        std::memcpy(Assembled.data() + at, chars.data(), 8);
+    if (id >= Id_Data_Frame && id < Id_End_Frame && (id - Id_Data_Frame) % 8 == 0) {
+        std::size_t k = (id - Id_Data_Frame) / 8;
+        // Frame 0 opens a message; every other frame must follow the one before it.
+        if (k == 0) {
+            Assembled.clear();
+            Message_Broken = false;
+        }
+        if (k != Assembled.size() / 8 || k >= 41) Message_Broken = true;
+        else Assembled.append(chars.data(), 8);
         return {};
     }
     if (id == Id_End_Frame) {
-        for (int i = 0; i < 3; ++i)
-            if (chars[static_cast<std::size_t>(i)] < '0' || chars[static_cast<std::size_t>(i)] > '9') return {};
-        std::uint32_t n = static_cast<std::uint32_t>((chars[0] - '0') * 100 + (chars[1] - '0') * 10 + (chars[2] - '0'));
-        std::string text = Assembled.substr(0, n);
+        std::string text = std::move(Assembled);
+        bool broken = Message_Broken;
         Assembled.clear();
-        if (text.size() < n) return {};
+        Message_Broken = false;
+        // The end frame carries the length as three digits and five '0'; the frames sent must be
+        // exactly those the length needs, with '0' after the last character.
+        if (std::string_view(chars.data() + 3, 5) != "00000") return Reject_Message();
+        for (int i = 0; i < 3; ++i)
+            if (chars[static_cast<std::size_t>(i)] < '0' || chars[static_cast<std::size_t>(i)] > '9') return Reject_Message();
+        std::size_t n = static_cast<std::size_t>((chars[0] - '0') * 100 + (chars[1] - '0') * 10 + (chars[2] - '0'));
+        if (broken || n == 0 || text.size() != (n + 7) / 8 * 8 || text.find_first_not_of('0', n) != std::string::npos)
+            return Reject_Message();
+        text.resize(n);
         return Message(text);
     }
     return {};
+}
+
+std::string Sim_Model::Reject_Message()
+{
+    ++Rejected_Messages;
+    return Options.Silent ? "" : Answer("BAD MSG!");
 }
 
 std::string Sim_Model::Answer(const char* chars8) const
@@ -114,14 +171,20 @@ std::string Sim_Model::Message(const std::string& text)
 {
     std::uint32_t node, address, code, length;
     if (text.size() < 14 || !Parse_Hex(text.substr(0, 2), node) || !Parse_Hex(text.substr(2, 6), address) ||
-        !Parse_Hex(text.substr(8, 2), code) || !Parse_Hex(text.substr(10, 4), length))
-        return Options.Silent ? "" : Answer("BAD MSG!");
+        !Parse_Hex(text.substr(8, 2), code) || !Parse_Hex(text.substr(10, 4), length) || node != 0)
+        return Reject_Message();
+    // Commands without data are exactly 14 characters; identify and start take no address or length.
+    bool bare = code == 0x50 || code == 0x41 || code == 0x03;
+    if (bare && text.size() != 14) return Reject_Message();
+    if ((code == 0x50 || code == 0x41) && (address != 0 || length != 0)) return Reject_Message();
+    if (code == 0x03 && (length == 0 || length % 4 != 0)) return Reject_Message();
     std::string out;
     switch (code) {
     case 0x50: out = Answer("BL20958 "); break;
     case 0x41:
         ++App_Starts;
         In_Boot_Loader = false;
+        Wake_Frames = 0;
         return {};
     case 0x03: {
         ++Reads;
@@ -145,6 +208,7 @@ std::string Sim_Model::Message(const std::string& text)
     case 0x0B: {
         ++Writes;
         if (text.size() != 16 + 2 * length) {
+            ++Rejected_Messages;
             out = Answer("LEN ERR!");
             break;
         }
@@ -152,11 +216,15 @@ std::string Sim_Model::Message(const std::string& text)
         std::uint8_t check = 0;
         for (std::uint32_t i = 0; i <= length; ++i) {
             std::uint32_t b;
-            if (!Parse_Hex(text.substr(14 + 2 * i, 2), b)) return Answer("HEX ERR!");
+            if (!Parse_Hex(text.substr(14 + 2 * i, 2), b)) {
+                ++Rejected_Messages;
+                return Options.Silent ? "" : Answer("HEX ERR!");
+            }
             if (i < length) {
                 bytes.push_back(static_cast<std::uint8_t>(b));
                 check ^= static_cast<std::uint8_t>(b);
             } else if (b != check) {
+                ++Rejected_Messages;
                 return Options.Silent ? "" : Answer("XOR ERR!");
             }
         }
@@ -168,7 +236,10 @@ std::string Sim_Model::Message(const std::string& text)
         out = Answer("  O.K.  ");
         break;
     }
-    default: out = Answer("UNKNOWN!"); break;
+    default:
+        ++Rejected_Messages;
+        out = Answer("UNKNOWN!");
+        break;
     }
     return Options.Silent ? "" : out;
 }
@@ -182,7 +253,7 @@ std::uint8_t Sim_Model::Byte_At(std::uint32_t address) const
 std::string Sim_Model::Summary() const
 {
     std::string s;
-    char line[160];
+    char line[256];
     for (auto it = Memory.begin(); it != Memory.end();) {
         std::uint32_t start = it->first, next = start;
         while (it != Memory.end() && it->first == next) {
@@ -206,8 +277,10 @@ std::string Sim_Model::Summary() const
             s += line;
         }
     }
-    std::snprintf(line, sizeof line, "app_starts %d\nboot_requests %d\nboot_request_rate %u\nreads %d\nwrites %d\n",
-                  App_Starts, Boot_Requests, Boot_Request_Rate, Reads, Writes);
+    std::snprintf(line, sizeof line,
+                  "app_starts %d\nboot_requests %d\nboot_request_rate %u\nreads %d\nwrites %d\n"
+                  "rejected_lines %d\nrejected_messages %d\n",
+                  App_Starts, Boot_Requests, Boot_Request_Rate, Reads, Writes, Rejected_Lines, Rejected_Messages);
     return s + line;
 }
 

@@ -37,6 +37,9 @@ public:
     std::uint32_t Boot_Request_Rate = 0;
     std::uint32_t Adapter_Rate = 0;
     bool In_Boot_Loader = false;
+    // What the adapter or the boot loader refused: a correct tool leaves both at 0.
+    int Rejected_Lines = 0;     // lines answered "ERROR": unknown, malformed, lower-case hex, no CR LF
+    int Rejected_Messages = 0;  // boot-loader messages that were malformed or incomplete
     std::map<std::uint32_t, std::uint8_t> Memory;  // never-written bytes read as 0xFF
 
     std::uint8_t Byte_At(std::uint32_t address) const;
@@ -49,9 +52,14 @@ private:
     std::string Device_Receives(std::uint32_t id, const std::string& data);
     std::string Message(const std::string& text);
     std::string Answer(const char* chars8) const;
+    std::string Reject_Line();
+    std::string Reject_Message();
 
     Sim_Options Options;
     std::string Pending;
     bool Rx_Tx = false;
+    bool Map29 = false;        // acceptance map for 29-bit frames given: device frames are received
+    int Wake_Frames = 0;       // all-zero 2FFFFFFF frames heard in a row by the application
     std::string Assembled;
+    bool Message_Broken = false;  // a data frame came out of order
 };
