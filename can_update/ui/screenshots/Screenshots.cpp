@@ -68,7 +68,13 @@ int main(int argc, char** argv)
         });
         watch.start(50);
         automatic.show();
-        QTest::qWaitFor([&] { return automatic.Run_Finished; }, 120000);
+        if (!QTest::qWaitFor([&] { return automatic.Run_Finished; }, 120000)) {
+            std::fprintf(stderr, "The automatic run did not finish within two minutes; no picture of its end.\n");
+            sim.terminate();
+            sim.waitForFinished(5000);
+            work.removeRecursively();
+            return 1;
+        }
         QTest::qWait(200);
         automatic.grab().save(out + QStringLiteral("/can_update_auto_done.png"));
     }
