@@ -182,9 +182,15 @@ std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<
     std::string out = "\xEF\xBB\xBF";
     out += "Language file: one line STRn = text per entry; text between two pilcrows keeps its blanks; "
            "/#/ starts a remark.\r\n";
+    // A blank is left out only where the built-in table has none: a built-in text that a
+    // translation blanked must be written, or reading the file back would restore the English.
+    std::vector<bool> builtin(catalogue.Catalogue_Size(), false);
+    for (const Builtin_Text& t : Builtin_Texts())
+        if (t.index < catalogue.Catalogue_Size())
+            builtin[t.index] = true;
     for (int i = 0; i < catalogue.Catalogue_Size(); ++i) {
         const std::string& text = catalogue.Get(i);
-        if (text == " ")
+        if (text == " " && !builtin[i])
             continue;
         const bool representable = text.find_first_of("\r\n") == std::string::npos
             && text.find(Pilcrow) == std::string::npos && text.find(Remark) == std::string::npos;

@@ -27,7 +27,8 @@ const int Row_Tops[5] = {112, 156, 200, 244, 288};
 } // namespace
 
 TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& program_dir)
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint)
     , app_(app)
     , http_(new Version_Client(this))
 {
@@ -70,7 +71,7 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setGeometry(80, 70, 604, 36);
     L_Name_Conf = Text_Label(this, "L_Name_Conf");
-    L_Name_Conf->setGeometry(87, 73, 590, 15);
+    L_Name_Conf->setGeometry(87, 75, 590, 15);
     L_Name_Conf_L2 = Text_Label(this, "L_Name_Conf_L2");
     L_Name_Conf_L2->setGeometry(87, 88, 590, 15);
     QFont bold = L_Name_Conf_L2->font();
@@ -275,6 +276,10 @@ void TFStruttoreFirmWare::Set_Update_Timer(bool enabled)
 
 void TFStruttoreFirmWare::Timer_UpdateTimer()
 {
+    // A manual check in the options window holds the one HTTP client: this round asked
+    // nothing, so it must not hide the link; the running timer tries again at its interval.
+    if (http_->Busy())
+        return;
     timer_.stop();
     if (FSoftOptions->Check_Version()) {
         LL_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(16)));

@@ -6,6 +6,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 Version_Client::Version_Client(QObject* parent)
@@ -26,7 +27,7 @@ QString Version_Client::Get(const QString& url)
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(Version_Timeout_Ms);
+    request.setTransferTimeout(Timeout_Ms);
 
     QNetworkReply* reply = manager_.get(request);
     QByteArray body;
@@ -40,6 +41,11 @@ QString Version_Client::Get(const QString& url)
         }
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer time-out only notices silence; a server dripping bytes is cut off here.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(Timeout_Ms);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!too_long)

@@ -225,6 +225,24 @@ TEST(Language_File, Template_Reads_Back_To_The_Same_Catalogue)
     }
 }
 
+TEST(Language_File, Template_Keeps_A_Builtin_Text_Blanked_By_A_Translation)
+{
+    // The program reads a template on top of the built-in texts: an entry that a translation
+    // set to a single blank must stay blank, not fall back to the English.
+    Temp_Dir dir;
+    Message_Catalogue original = Builtin();
+    original.Put(4, " ");
+    const std::string file = Write_Language_File(original);
+    EXPECT_NE(file.find("STR4 = " + P + " " + P + "\r\n"), std::string::npos);
+    EXPECT_EQ(file.find("STR31 "), std::string::npos); // blanks outside the table stay out
+
+    Write_Bytes(dir.path / "t.lng", file);
+    Message_Catalogue read = Builtin();
+    ASSERT_TRUE(Apply_Language_File(read, dir.path / "t.lng"));
+    for (int i = 0; i < 900; ++i)
+        EXPECT_EQ(read.Get(i), original.Get(i)) << "entry " << i;
+}
+
 TEST(Language_File, Any_Bytes_Decode_To_Valid_UTF8_And_Parse_In_Range)
 {
     std::mt19937 random(20958);

@@ -46,6 +46,43 @@ TEST_F(Ui_Test, First_Start_In_An_Empty_Folder)
     EXPECT_EQ(app.state.Language, "English");
 }
 
+TEST_F(Ui_Test, Main_Window_Layout_As_Laid_Out)
+{
+    Start();
+    struct Place {
+        const char* name;
+        int left, top, width, height; // width/height 0: not fixed
+    };
+    const Place places[] = {
+        {"L_SW_Code", 16, 8, 0, 0},         {"L_SW_Desc", 16, 42, 0, 0},
+        {"Btn_Info", 516, 8, 50, 50},       {"Btn_Opz", 574, 8, 50, 50},
+        {"Btn_Close", 632, 8, 50, 50},      {"LL_Update", 215, 19, 0, 0},
+        {"L_Begin", 16, 84, 0, 0},          {"P_Conf", 80, 70, 0, 0},
+        {"L_Name_Conf", 87, 75, 0, 0},      {"L_Name_Conf_L2", 87, 88, 0, 0},
+        {"Btn_New", 80, 112, 170, 36},      {"Btn_Open", 258, 112, 170, 36},
+        {"Btn_Prm_Gen", 80, 156, 170, 36},  {"Btn_COB_Request", 80, 200, 170, 36},
+        {"Btn_COB_Setting", 80, 244, 170, 36}, {"Btn_CreateBin", 80, 288, 170, 36},
+        {"Btn_CreateBin_USB", 258, 288, 170, 36},
+        {"L_Step_1", 16, 128, 0, 0},        {"L_Step_5", 16, 304, 0, 0},
+        {"L_Vardelo", 565, 304, 0, 0},      {"Bevel1", 10, 339, 674, 1},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const QWidget* w = main_window->findChild<QWidget*>(p.name);
+        ASSERT_NE(w, nullptr);
+        const QRect g = w->geometry();
+        EXPECT_EQ(g.topLeft(), QPoint(p.left, p.top));
+        if (p.width)
+            EXPECT_EQ(g.size(), QSize(p.width, p.height));
+    }
+    // Fixed border with only a close box.
+    const Qt::WindowFlags flags = main_window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST_F(Ui_Test, Settings_Naming_An_Existing_Or_Deleted_Configuration)
 {
     fs::create_directories(dir / "PROJECTS" / "Plant A");

@@ -1,6 +1,7 @@
 #include "Ui_Fixture.h"
 
 #include "USoftOptions.h"
+#include "Version_Client.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -16,18 +17,20 @@ namespace {
 // A one-page web server: answers every GET with `body` and records the request.
 class Version_Server {
 public:
-    explicit Version_Server(QByteArray body)
+    explicit Version_Server(QByteArray body, int delay_ms = 0)
         : body_(std::move(body))
     {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, delay_ms] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, delay_ms] {
                     request += s->readAll();
                     if (!request.contains("\r\n\r\n"))
                         return;
-                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                             + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-                    s->disconnectFromHost();
+                    QTimer::singleShot(delay_ms, s, [this, s] {
+                        s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                                 + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+                        s->disconnectFromHost();
+                    });
                 });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
@@ -69,6 +72,66 @@ TEST_F(Ui_Test, Periodic_Check_Shows_The_Link_Only_For_A_Newer_Version)
         EXPECT_EQ(main_window->Timer_Update()->interval(), 7200000);
     }
     EXPECT_TRUE(fake.errors.isEmpty());
+}
+
+TEST_F(Ui_Test, Periodic_Check_While_A_Manual_One_Runs_Leaves_Link_And_Timer_Alone)
+{
+    Start();
+    app.state.Enable_Internet = app.state.Enable_Update = true;
+    {
+        Version_Server server("VER. 2.001");
+        main_window->Timer_UpdateTimer();
+    }
+    QLabel* link = Find<QLabel>(main_window.get(), "LL_Update");
+    ASSERT_TRUE(link->isVisibleTo(main_window.get()));
+
+    // The manual check waits for a slow answer; the periodic timer fires meanwhile. It must
+    // not count the skipped query as "no newer version" and hide the link.
+    bool visible_after_collision = false, timer_running = false;
+    On_Modal([&](QWidget* m) {
+        auto* w = qobject_cast<TFSoftOptions*>(m);
+        ASSERT_NE(w, nullptr);
+        Version_Server server("VER. 2.001", 500);
+        QTimer::singleShot(100, main_window.get(), [&] {
+            main_window->Timer_UpdateTimer();
+            visible_after_collision = link->isVisibleTo(main_window.get());
+            timer_running = main_window->Timer_Update()->isActive();
+        });
+        QTest::mouseClick(w->Btn_Check_Update, Qt::LeftButton);
+        EXPECT_TRUE(w->LL_Check_Update->text().contains("href="));
+        w->reject();
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Opz"), Qt::LeftButton);
+    EXPECT_TRUE(visible_after_collision);
+    EXPECT_TRUE(timer_running);
+}
+
+TEST_F(Ui_Test, Answer_Dripping_Past_The_Time_Limit_Counts_As_None)
+{
+    // Each byte comes well within the silence limit, the whole answer only after it.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+        QTcpSocket* s = server.nextPendingConnection();
+        const QByteArray body = "VER. 2.001";
+        s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+        auto* drip = new QTimer(s);
+        auto sent = std::make_shared<int>(0);
+        QObject::connect(drip, &QTimer::timeout, s, [s, drip, body, sent] {
+            s->write(body.mid((*sent)++, 1));
+            if (*sent == body.size()) {
+                drip->stop();
+                s->disconnectFromHost();
+            }
+        });
+        drip->start(100);
+    });
+    Start();
+    main_window->HTTP1()->Timeout_Ms = 400;
+    const QString answer
+        = main_window->HTTP1()->Get("http://127.0.0.1:" + QString::number(server.serverPort()) + "/x");
+    EXPECT_EQ(answer, QString());
+    EXPECT_FALSE(main_window->HTTP1()->Busy());
 }
 
 TEST_F(Ui_Test, Server_Down_Counts_As_Not_Newer_Without_A_Message)
