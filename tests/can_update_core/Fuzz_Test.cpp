@@ -40,8 +40,12 @@ TEST(Fuzz, ReportParsersTakeAnyAdapterOutput)
             Scan_Reports(text, [&](const Report&) { return ++reports, true; });
             ASSERT_GE(reports * 4, length) << text;
         }
-        if (Ack_Verdict(text) == Verdict::Yes) ASSERT_NE(text.find("PR="), std::string::npos);
-        if (Identify_Verdict(text) == Verdict::Yes) ASSERT_NE(text.find("220559FF"), std::string::npos);
+        if (Ack_Verdict(text) == Verdict::Yes) {
+            ASSERT_NE(text.find("PR="), std::string::npos);
+        }
+        if (Identify_Verdict(text) == Verdict::Yes) {
+            ASSERT_NE(text.find("220559FF"), std::string::npos);
+        }
         (void)Whole_Lines(text);
     }
 }

@@ -72,8 +72,9 @@ TEST_F(Ui_Test, Main_Window_Layout_As_Laid_Out)
         ASSERT_NE(w, nullptr);
         const QRect g = w->geometry();
         EXPECT_EQ(g.topLeft(), QPoint(p.left, p.top));
-        if (p.width)
+        if (p.width) {
             EXPECT_EQ(g.size(), QSize(p.width, p.height));
+        }
     }
     // Fixed border with only a close box.
     const Qt::WindowFlags flags = main_window->windowFlags();
