@@ -31,6 +31,13 @@ Atomic_File::~Atomic_File()
 
 void Atomic_File::Write(std::string_view bytes)
 {
+    // The rename below would replace a read-only file regardless of its permissions; a file
+    // its owner made read-only is refused, as writing into it in place would be.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(target_, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        throw File_Error("Cannot write file", target_, EACCES);
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw File_Error("Cannot write file", target_, errno);
     written_ = true;
