@@ -31,13 +31,6 @@ Atomic_File::~Atomic_File()
 
 void Atomic_File::Write(std::string_view bytes)
 {
-    // The rename below would replace a read-only file regardless of its permissions; a file
-    // its owner made read-only is refused, as writing into it in place would be.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(target_, ec);
-    if (!ec && std::filesystem::is_regular_file(status) &&
-        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
-        throw File_Error("Cannot write file", target_, EACCES);
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw File_Error("Cannot write file", target_, errno);
     written_ = true;
@@ -65,6 +58,15 @@ void Atomic_File::Commit()
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         throw File_Error("Cannot replace file", target_, errno);
     written_ = false;
+}
+
+void Refuse_Read_Only(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        throw File_Error("Cannot write file", target, EACCES);
 }
 
 void Write_File_Atomic(const std::filesystem::path& target, std::string_view bytes)
