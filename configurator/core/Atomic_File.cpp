@@ -60,6 +60,15 @@ void Atomic_File::Commit()
     written_ = false;
 }
 
+void Refuse_Read_Only(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        throw File_Error("Cannot write file", target, EACCES);
+}
+
 void Write_File_Atomic(const std::filesystem::path& target, std::string_view bytes)
 {
     Atomic_File file(target);

@@ -28,3 +28,8 @@ private:
 
 // Write and commit in one step.
 void Write_File_Atomic(const std::filesystem::path& target, std::string_view bytes);
+
+// The rename of Commit() replaces a file whatever its permissions. Callers whose files a
+// user may protect call this first: a file without owner write permission throws, as
+// writing into it in place would fail.
+void Refuse_Read_Only(const std::filesystem::path& target);

@@ -272,6 +272,8 @@ void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const
         std::filesystem::create_directory(bin, ec);
         if (ec) throw std::runtime_error("Cannot create folder \"" + bin.string() + "\": " + ec.message());
     }
+    Refuse_Read_Only(bin / "bank_PG.bin");
+    Refuse_Read_Only(bin / "bank_Polls.bin");
     Atomic_File pg(bin / "bank_PG.bin");
     Atomic_File polls(bin / "bank_Polls.bin");
     pg.Write(As_Chars(PG_Image()));

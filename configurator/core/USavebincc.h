@@ -61,7 +61,7 @@ public:
     void Create_Bin(const Compile_Files& files);
     // Writes conf_dir/bin/bank_PG.bin and bank_Polls.bin (creating `bin` when missing).
     // Both images are written completely to temporary files before either replaces its
-    // old file; a failure leaves the old images as they were.
+    // old file; a failure (a read-only image included) leaves the old images as they were.
     void Save_Bin(const std::filesystem::path& conf_dir) const;
 
     void Init_Param();

@@ -39,5 +39,6 @@ std::string Xml_Bytes(const pugi::xml_document& doc)
 
 void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& doc)
 {
+    Refuse_Read_Only(path);
     Write_File_Atomic(path, Xml_Bytes(doc));
 }

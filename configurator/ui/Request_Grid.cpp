@@ -149,17 +149,15 @@ bool Request_Grid::Enter_Move()
 void Request_Grid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter belongs to the grid: it never reaches the window's default button.
-        if (!Enter_Move()) QTableWidget::keyPressEvent(event);
+        // Enter belongs to the grid: it never reaches the window's default button. Enter in
+        // an open cell editor arrives here too; its delegate commits and closes it from the
+        // event queue, so the one move is queued behind that.
+        if (state() == QAbstractItemView::EditingState && jump_())
+            QMetaObject::invokeMethod(this, [this] { Enter_Move(); }, Qt::QueuedConnection);
+        else if (!Enter_Move())
+            QTableWidget::keyPressEvent(event);
         event->accept();
         return;
     }
     QTableWidget::keyPressEvent(event);
-}
-
-void Request_Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    // Enter in an open editor commits it; with the option on it also moves on.
-    QTableWidget::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache) Enter_Move();
 }

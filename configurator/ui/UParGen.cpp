@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +155,16 @@ void TFParGen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) Load();
+}
+
+void TFParGen::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the Cancel button: after a change it asks before the typed values are dropped.
+    if (event->matches(QKeySequence::Cancel)) {
+        Btn_CancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFParGen::Load()

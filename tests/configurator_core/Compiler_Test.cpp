@@ -309,6 +309,17 @@ TEST_F(Compiler_Test, ImageThatCannotBeWrittenFailsAndLeavesBothOldImages)
     EXPECT_EQ(std::filesystem::file_size(Polls()), 0u);
 }
 
+TEST_F(Compiler_Test, ReadOnlyImageIsNotReplaced)
+{
+    Compile_Configuration(dir.Path());
+    const Bytes old_pg = Read_Bytes(PG());
+    std::filesystem::permissions(Polls(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    Write("var.xml", Example_Var);
+    EXPECT_THROW(Compile_Configuration(dir.Path()), std::runtime_error);
+    EXPECT_EQ(Read_Bytes(PG()), old_pg);
+    EXPECT_EQ(std::filesystem::file_size(Polls()), 0u);
+}
+
 TEST_F(Compiler_Test, MissingConfigurationFolderIsAnErrorNamingIt)
 {
     Build();

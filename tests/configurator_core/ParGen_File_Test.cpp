@@ -129,6 +129,24 @@ TEST(ParGen_File, FailedSaveNamesThePathAndKeepsTheOldFile)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "ParGen.xml"));
 }
 
+TEST(ParGen_File, ReadOnlyFileIsNotReplaced)
+{
+    // The owner took the write permission away: a save must fail, not replace the file.
+    Temp_Folder dir;
+    const std::filesystem::path path = dir / "ParGen.xml";
+    const std::string old = ParGen_With("<CAN_Baud>5</CAN_Baud>");
+    Write_Text(path, old);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    try {
+        Save_ParGen_File(path, ParGen_Values{});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read_Text(path), old);
+    EXPECT_FALSE(std::filesystem::exists(dir / "ParGen.xml.tmp~"));
+}
+
 TEST(ParGen_File, ControlloDatiBoundaries)
 {
     struct Case {

@@ -111,6 +111,10 @@ TEST_F(Editor_Window_Test, ParGenCancelAsksOnlyAfterAChange)
     Show(w);
     QTest::keyClicks(w->E_TO_Modbus_Master, "0");
     EXPECT_TRUE(w->Is_Change);
+    QTest::keyClick(w->E_TO_Modbus_Master, Qt::Key_Escape);   // Escape is Cancel: answered No
+    EXPECT_EQ(fake.questions, QStringList{"Do you want to exit without saving changes?"});
+    EXPECT_TRUE(w->isVisible());
+    fake.questions.clear();
     QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);   // answered No
     EXPECT_EQ(fake.questions, QStringList{"Do you want to exit without saving changes?"});
     EXPECT_TRUE(w->isVisible());

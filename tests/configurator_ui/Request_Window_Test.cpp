@@ -222,8 +222,29 @@ TEST_F(Editor_Window_Test, EnterMovesOnlyInTheReadTableWithTheOption)
     ASSERT_NE(editor, nullptr);
     editor->setText("0x7FF");
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // what the event loop runs after the key: one move only
     EXPECT_EQ(read->sga->item(2, 1)->text(), "0x7FF");
+    EXPECT_EQ(read->sga->currentRow(), 2);
     EXPECT_EQ(read->sga->currentColumn(), 2);
+    // From the last column, once, to column 1 of the next row.
+    Select(read, 3, 9);
+    read->sga->editItem(read->sga->item(2, 9));
+    QLineEdit* last = nullptr;
+    for (QLineEdit* e : read->sga->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) last = e;
+    ASSERT_NE(last, nullptr);
+    last->setText("note");
+    QTest::keyClick(last, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(read->sga->item(2, 9)->text(), "note");
+    EXPECT_EQ(read->sga->currentRow(), 3);
+    EXPECT_EQ(read->sga->currentColumn(), 1);
+    // Leaving an open editor for another row by a click is no Enter: no move after it.
+    read->sga->editItem(read->sga->item(3, 1));
+    read->sga->setCurrentCell(5, 4);
+    QApplication::processEvents();
+    EXPECT_EQ(read->sga->currentRow(), 5);
+    EXPECT_EQ(read->sga->currentColumn(), 4);
 
     app.state.Jump_Field_Tables = false;
     Select(read, 1, 3);
