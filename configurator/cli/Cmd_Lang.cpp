@@ -1,6 +1,7 @@
 // lang-template and lang-check: the translators' two tools for language files.
 #include "Commands.h"
 
+#include "Blank_Trim.h"
 #include "ULanguage.h"
 
 #include <ostream>
@@ -62,7 +63,7 @@ int Lang_Check(const Command_Args& args, std::ostream& out, std::ostream& err)
         const Language_Line l = Parse_Language_Line(lines[n], Catalogue_Entries);
         out << "line " << line_no << ": ";
         if (l.kind != Line_Kind::Sets_Entry) {
-            if (Trim_Controls(lines[n]).empty())
+            if (Trim_Blanks(lines[n]).empty())
                 out << "ignored: empty line\n";
             else
                 out << "ignored: " << Reason(l.kind) << "\n";

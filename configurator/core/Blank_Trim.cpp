@@ -1,14 +1,5 @@
 #include "Blank_Trim.h"
 
-namespace {
-
-bool Is_Blank_Char(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-} // namespace
-
 std::string_view Trim_Blanks(std::string_view text)
 {
     std::size_t begin = 0;

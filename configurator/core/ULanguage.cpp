@@ -1,5 +1,7 @@
 #include "ULanguage.h"
 
+#include "Blank_Trim.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -9,11 +11,6 @@ namespace {
 
 const std::string Pilcrow = "\xC2\xB6";
 const std::string Remark = "/#/";
-
-bool Is_Control_Or_Blank(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
 
 std::optional<int> Decimal(std::string_view s)
 {
@@ -63,19 +60,10 @@ void Message_Catalogue::Put(int index, std::string text)
     entries_[index] = std::move(text);
 }
 
-std::string_view Trim_Controls(std::string_view text)
-{
-    while (!text.empty() && Is_Control_Or_Blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && Is_Control_Or_Blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 Language_Line Parse_Language_Line(std::string_view raw, int catalogue_size)
 {
     Language_Line r;
-    const std::string_view line = Trim_Controls(raw);
+    const std::string_view line = Trim_Blanks(raw);
     if (line.substr(0, 3) != "STR") {
         r.kind = Line_Kind::Not_STR;
         return r;
@@ -86,7 +74,7 @@ Language_Line Parse_Language_Line(std::string_view raw, int catalogue_size)
         return r;
     }
     // The number is everything between "STR" and the first "=", so "STR12=x" names entry 12.
-    const std::optional<int> n = Decimal(Trim_Controls(line.substr(3, eq - 3)));
+    const std::optional<int> n = Decimal(Trim_Blanks(line.substr(3, eq - 3)));
     if (!n) {
         r.kind = Line_Kind::Bad_Number;
         return r;
@@ -96,13 +84,13 @@ Language_Line Parse_Language_Line(std::string_view raw, int catalogue_size)
         r.kind = Line_Kind::Out_Of_Range;
         return r;
     }
-    std::string_view text = Trim_Controls(line.substr(eq + 1));
+    std::string_view text = Trim_Blanks(line.substr(eq + 1));
     if (text.empty()) {
         r.kind = Line_Kind::Empty_Text;
         return r;
     }
     if (const std::size_t c = text.find(Remark); c != std::string_view::npos) {
-        text = Trim_Controls(text.substr(0, c));
+        text = Trim_Blanks(text.substr(0, c));
         if (text.empty()) {
             r.kind = Line_Kind::Only_Remark;
             return r;
@@ -199,7 +187,7 @@ std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<
                 unwritable->push_back(i);
             continue;
         }
-        const bool protect = text.empty() || Is_Control_Or_Blank(text.front()) || Is_Control_Or_Blank(text.back());
+        const bool protect = text.empty() || Is_Blank_Char(text.front()) || Is_Blank_Char(text.back());
         out += "STR" + std::to_string(i) + " = ";
         out += protect ? Pilcrow + text + Pilcrow : text;
         out += "\r\n";

@@ -83,6 +83,3 @@ void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language
 // byte-order mark, CR LF, one "STRn = text" line per entry that is not a single blank.
 // Entries that the format cannot carry (a line break, a pilcrow or "/#/") are returned in `unwritable` and left out.
 std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<int>* unwritable = nullptr);
-
-// "Trim" of the language files: blanks and control characters at both ends.
-std::string_view Trim_Controls(std::string_view text);

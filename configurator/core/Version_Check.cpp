@@ -1,19 +1,8 @@
 #include "Version_Check.h"
 
+#include "Blank_Trim.h"
+
 #include <cstdlib>
-
-namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::string Maker_Site()
 {
@@ -39,7 +28,7 @@ std::string Home_Page_Address()
 int Conv_Version(std::string_view Ver_str)
 {
     const std::size_t blank = Ver_str.find(' ');
-    const std::string_view v = Trim(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
+    const std::string_view v = Trim_Blanks(blank == std::string_view::npos ? Ver_str : Ver_str.substr(blank + 1));
     if (v.size() < 5)
         return -1;
     const char digits[4] = {v[0], v[2], v[3], v[4]};
@@ -54,7 +43,7 @@ int Conv_Version(std::string_view Ver_str)
 
 bool Is_Newer_Version(std::string_view answer)
 {
-    const std::string_view trimmed = Trim(answer);
+    const std::string_view trimmed = Trim_Blanks(answer);
     std::string upper(trimmed);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
