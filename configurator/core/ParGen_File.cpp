@@ -13,12 +13,6 @@ int Index_Or_None(std::int32_t value, std::size_t item_count)
     return value >= 0 && static_cast<std::size_t>(value) < item_count ? value : -1;
 }
 
-bool In_Range(std::string_view text, std::int32_t low, std::int32_t high)
-{
-    const std::int32_t value = Text_To_Int(text, -1);
-    return value >= low && value <= high;
-}
-
 } // namespace
 
 ParGen_Values Load_ParGen_File(const std::filesystem::path& path)
@@ -86,18 +80,18 @@ void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& va
 std::optional<int> Controllo_Dati(const ParGen_Values& values)
 {
     if (values.CAN_EN_HB) {
-        if (!In_Range(values.CAN_COB_Time, 0, 36000000)) return ParGen_Entry::HB_Time;
+        if (!Text_In_Range(values.CAN_COB_Time, 0, 36000000)) return ParGen_Entry::HB_Time;
         if (values.CAN_COB_Type_HB == 0) {
-            if (!In_Range(values.CAN_COB_HB, 0, 2047)) return ParGen_Entry::HB_Cob_11;
-        } else if (!In_Range(values.CAN_COB_HB, 0, 0x1FFFFFFF)) {
+            if (!Text_In_Range(values.CAN_COB_HB, 0, 2047)) return ParGen_Entry::HB_Cob_11;
+        } else if (!Text_In_Range(values.CAN_COB_HB, 0, 0x1FFFFFFF)) {
             return ParGen_Entry::HB_Cob_29;
         }
-        if (!In_Range(values.CAN_NB_HB, 1, 8)) return ParGen_Entry::HB_NByte;
+        if (!Text_In_Range(values.CAN_NB_HB, 1, 8)) return ParGen_Entry::HB_NByte;
         if (!Check_Dati_HB(values.CAN_Data_HB, Text_To_Int(values.CAN_NB_HB, -1)))
             return ParGen_Entry::HB_Data;
     }
-    if (!In_Range(values.Time_Out, 0, 65535)) return ParGen_Entry::Modbus_TimeOut;
-    if (!In_Range(values.Delay_Cyclic, 0, 65535)) return ParGen_Entry::Modbus_Cyclic_Delay;
+    if (!Text_In_Range(values.Time_Out, 0, 65535)) return ParGen_Entry::Modbus_TimeOut;
+    if (!Text_In_Range(values.Delay_Cyclic, 0, 65535)) return ParGen_Entry::Modbus_Cyclic_Delay;
     return std::nullopt;
 }
 

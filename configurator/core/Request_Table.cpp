@@ -53,12 +53,6 @@ struct Rule_Entries {
 constexpr Rule_Entries Read_Rules{519, 520, 521, 522, 523, 524, 525, 526, 527};
 constexpr Rule_Entries Write_Rules{615, 616, 617, 618, 619, 620, 621, 622, 0};
 
-bool In_Range(std::string_view text, std::int32_t low, std::int32_t high)
-{
-    const std::int32_t value = Text_To_Int(text, -1);
-    return value >= low && value <= high;
-}
-
 bool Counts_Statuses(Request_Kind kind, std::string_view type)
 {
     if (type == "Coil Status") return true;
@@ -71,20 +65,20 @@ std::optional<int> Check_Row(const Request_Table& table, int row, const Rule_Ent
     const std::string& can_type = table.Cell(row, CAN_Type);
     if (Is_Blank_Text(can_type)) return rules.can_type_missing;
     if (can_type == CAN_Type_Items[0]) {
-        if (!In_Range(table.Cell(row, COB), 0, 2047)) return rules.cob_11;
-    } else if (!In_Range(table.Cell(row, COB), 0, 0x1FFFFFFF)) {
+        if (!Text_In_Range(table.Cell(row, COB), 0, 2047)) return rules.cob_11;
+    } else if (!Text_In_Range(table.Cell(row, COB), 0, 0x1FFFFFFF)) {
         return rules.cob_29;
     }
-    if (!In_Range(table.Cell(row, ID_Modbus), 1, 247)) return rules.address_device;
-    if (!In_Range(table.Cell(row, Address_Word), 0, 65535)) return rules.register_address;
+    if (!Text_In_Range(table.Cell(row, ID_Modbus), 1, 247)) return rules.address_device;
+    if (!Text_In_Range(table.Cell(row, Address_Word), 0, 65535)) return rules.register_address;
     const std::string& type = table.Cell(row, Type);
     if (Is_Blank_Text(type)) return rules.type_missing;
     if (Counts_Statuses(table.Kind(), type)) {
-        if (!In_Range(table.Cell(row, Quantity), 1, 64)) return rules.quantity_64;
-    } else if (!In_Range(table.Cell(row, Quantity), 1, 4)) {
+        if (!Text_In_Range(table.Cell(row, Quantity), 1, 64)) return rules.quantity_64;
+    } else if (!Text_In_Range(table.Cell(row, Quantity), 1, 4)) {
         return rules.quantity_4;
     }
-    if (rules.cyclic_time != 0 && !In_Range(table.Cell(row, Read_CycTime), 0, 1000000))
+    if (rules.cyclic_time != 0 && !Text_In_Range(table.Cell(row, Read_CycTime), 0, 1000000))
         return rules.cyclic_time;
     return std::nullopt;
 }

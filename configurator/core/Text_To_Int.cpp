@@ -79,6 +79,12 @@ std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback)
     return Parse<std::int32_t>(text).value_or(fallback);
 }
 
+bool Text_In_Range(std::string_view text, std::int32_t low, std::int32_t high)
+{
+    const std::optional<std::int32_t> value = Parse<std::int32_t>(text);
+    return value && *value >= low && *value <= high;
+}
+
 std::optional<std::int64_t> Text_To_Int64_Strict(std::string_view text)
 {
     return Parse<std::int64_t>(text);

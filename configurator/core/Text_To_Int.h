@@ -10,6 +10,8 @@
 // significant digits and wraps from 0x80000000 to negative values.
 std::optional<std::int32_t> Text_To_Int_Strict(std::string_view text);
 std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback);
+// A field check: the text is a number of this syntax between low and high inclusive.
+bool Text_In_Range(std::string_view text, std::int32_t low, std::int32_t high);
 
 // The same syntax over 64 bits (up to 16 significant hexadecimal digits); the compiler
 // keeps the low 32 bits of what it reads this way.
