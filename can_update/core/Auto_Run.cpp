@@ -1,5 +1,6 @@
 #include "Auto_Run.h"
 
+#include "Compare_Files.h"
 #include "Ports.h"
 
 #include <chrono>

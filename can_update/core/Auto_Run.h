@@ -2,7 +2,6 @@
 // The automatic run: find the device, write (and verify) the firmware, write (and
 // verify) the two project images, start the application. One sequence for the window
 // and for batch mode; it reports through the host.
-#include "Compare_Files.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
 

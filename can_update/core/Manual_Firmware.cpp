@@ -1,5 +1,7 @@
 #include "Manual_Firmware.h"
 
+#include "Compare_Files.h"
+
 #include <cstdio>
 #include <filesystem>
 
