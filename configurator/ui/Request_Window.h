@@ -35,7 +35,6 @@ public:
     void Btn_PasteRowClick();
 
     bool Do_Copy() const { return editor_.Do_Copy(); }
-    const Request_Editor& Editor() const { return editor_; }
 
     Request_Grid* sga;
     QStringList Hint;    // one hint per data column

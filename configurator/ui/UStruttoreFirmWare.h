@@ -42,7 +42,6 @@ public:
     void LL_UpdateLinkClick(const QString& link);
     void L_VardeloClick();
 
-    App_Context& App() { return app_; }
     Version_Client* HTTP1() { return http_; }
     QTimer* Timer_Update() { return &timer_; }
 
