@@ -17,8 +17,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -124,8 +122,7 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     L_SW_Desc->setText(Q(app_.state.SW_Desc));
     Set_Lang();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Center_On_Screen(this);
 }
 
 TFStruttoreFirmWare::~TFStruttoreFirmWare() = default;
