@@ -1,6 +1,7 @@
 #include "Settings_File.h"
 
 #include "Atomic_File.h"
+#include "Text_To_Int.h"
 #include "Xml_File.h"
 
 #include <pugixml.hpp>
@@ -29,28 +30,6 @@ std::optional<std::string> Leaf(const pugi::xml_node& root, const char* group, c
     return text;
 }
 
-std::optional<int> Decimal_Int(const std::string& s)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    if (i == s.size())
-        return std::nullopt;
-    long long v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return std::nullopt;
-        v = v * 10 + (s[i] - '0');
-        if (v > 2147483648LL)
-            return std::nullopt;
-    }
-    v = negative ? -v : v;
-    if (v > 2147483647LL)
-        return std::nullopt;
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 void Read_Settings(const std::string& path, Program_State& state)
@@ -71,9 +50,9 @@ void Read_Settings(const std::string& path, Program_State& state)
     if (auto v = Leaf(root, "lastipadd", "ipaddress"))
         state.Last_IP_Address = *v;
     if (auto v = Leaf(root, "lastipadd", "updateoption"))
-        state.Update_Option = Decimal_Int(*v).value_or(0);
+        state.Update_Option = Decimal_To_Int_Strict(*v).value_or(0);
     if (auto v = Leaf(root, "lastipadd", "readback"))
-        state.Read_Back = Decimal_Int(*v).value_or(1) != 0;
+        state.Read_Back = Decimal_To_Int_Strict(*v).value_or(1) != 0;
     if (auto v = Leaf(root, "lastlang", "language"))
         state.Language = *v;
     if (auto v = Leaf(root, "lastinternet", "enable_internet"))

@@ -85,6 +85,31 @@ bool Text_In_Range(std::string_view text, std::int32_t low, std::int32_t high)
     return value && *value >= low && *value <= high;
 }
 
+std::optional<std::int32_t> Decimal_To_Int_Strict(std::string_view s)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i == s.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (s[i] - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
 std::optional<std::int64_t> Text_To_Int64_Strict(std::string_view text)
 {
     return Parse<std::int64_t>(text);

@@ -1,6 +1,7 @@
 #include "ULanguage.h"
 
 #include "Blank_Trim.h"
+#include "Text_To_Int.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,31 +12,6 @@ namespace {
 
 const std::string Pilcrow = "\xC2\xB6";
 const std::string Remark = "/#/";
-
-std::optional<int> Decimal(std::string_view s)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i == s.size())
-        return std::nullopt;
-    long long value = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (s[i] - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -74,7 +50,7 @@ Language_Line Parse_Language_Line(std::string_view raw, int catalogue_size)
         return r;
     }
     // The number is everything between "STR" and the first "=", so "STR12=x" names entry 12.
-    const std::optional<int> n = Decimal(Trim_Blanks(line.substr(3, eq - 3)));
+    const std::optional<int> n = Decimal_To_Int_Strict(Trim_Blanks(line.substr(3, eq - 3)));
     if (!n) {
         r.kind = Line_Kind::Bad_Number;
         return r;
