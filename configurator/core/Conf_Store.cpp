@@ -42,9 +42,7 @@ int New_Configuration(Program_State& state, const std::string& name)
     const int error = Create_Configuration(state.Projects_Dir, name);
     if (error != 0)
         return error;
-    state.Conf_Name = name;
-    state.Conf_Dir = Join_Path(state.Projects_Dir, state.Conf_Name);
-    Set_Files(state);
+    Open_Configuration(state, name);
     return 0;
 }
 
