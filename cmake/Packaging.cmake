@@ -7,8 +7,10 @@ set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 set(struttor_share ${CMAKE_INSTALL_DATADIR}/struttor)
 
 # The four programs; tests, benchmarks and the screenshot tools stay in the build tree.
+# Linked with every relocation resolved at start and then read-only, as installed programs should be.
 foreach(program Struttor CAN_20958_Update struttorc can_sim)
   if(TARGET ${program})
+    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
@@ -76,11 +78,12 @@ set(CPACK_PACKAGE_VENDOR "Vardelo")
 set(CPACK_PACKAGE_CONTACT "Struttor maintainers <maintainers@vardelo.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator and CAN update tool for DU20958 converters")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Struttor edits the configurations of DU20958 CAN-to-Modbus-master converters and compiles
-them into the device images bank_PG.bin and bank_Polls.bin. CAN_20958_Update writes
-firmware and images to the device through a USB-to-CAN adapter, with read-back.
-struttorc compiles and inspects configurations on the command line, and can_sim
-simulates an adapter and a converter for trying an update without hardware.")
+    "Struttor edits the configurations of DU20958 CAN-to-Modbus-master
+converters and compiles them into the device images bank_PG.bin and
+bank_Polls.bin. CAN_20958_Update writes firmware and images to the device
+through a USB-to-CAN adapter, with read-back. struttorc compiles and inspects
+configurations on the command line, and can_sim simulates an adapter and a
+converter for trying an update without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

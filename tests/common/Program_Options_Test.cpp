@@ -59,6 +59,6 @@ TEST(Parse_Options, Table_Of_Command_Lines)
 TEST(Parse_Options, Help_Lists_Every_Option_With_Its_Value)
 {
     const std::string help = Options_Help(Table);
-    EXPECT_NE(help.find("  --workspace DIR         workspace\n"), std::string::npos) << help;
-    EXPECT_NE(help.find("  -h, --help              help\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --workspace DIR       workspace\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  -h, --help            help\n"), std::string::npos) << help;
 }
