@@ -102,7 +102,7 @@ if kill -0 $pid 2>/dev/null; then
   kill -KILL $pid
   fail "Struttor did not end within 60 s of SIGTERM"
 fi
-wait $pid; code=$?
+wait $pid; code=$?; pid=""
 [ $code -eq 0 ] || fail "Struttor ended with $code: $(cat "$scratch/struttor.out")"
 grep -q "<language>English</language>" "$home/.config/struttor/Struttor.xml" 2>/dev/null \
   || fail "no settings file in $home/.config/struttor"
