@@ -36,6 +36,6 @@ std::string Options_Help(std::span<const Option_Spec> table);
 // current folder.
 std::string Program_Folder();
 
-// Whether a window can be shown: a display server named in the environment, or a Qt
-// platform chosen explicitly (such as offscreen).
+// Whether a window can be shown: the display server of the chosen Qt platform is named in
+// the environment, or the platform needs none (such as offscreen).
 bool Display_Available();

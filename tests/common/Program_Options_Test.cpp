@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 using Args = std::vector<std::string>;
 
 namespace {
@@ -61,4 +64,44 @@ TEST(Parse_Options, Help_Lists_Every_Option_With_Its_Value)
     const std::string help = Options_Help(Table);
     EXPECT_NE(help.find("  --workspace DIR       workspace\n"), std::string::npos) << help;
     EXPECT_NE(help.find("  -h, --help            help\n"), std::string::npos) << help;
+}
+
+TEST(Display_Available, Follows_The_Platform_And_Its_Display_Server)
+{
+    const struct {
+        const char *platform, *display, *wayland;
+        bool available;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {"offscreen", nullptr, nullptr, true},
+        {"xcb", nullptr, "wayland-0", false},
+        {"xcb:nograb", ":0", nullptr, true},
+        {"wayland;xcb", ":0", nullptr, true},
+        {"wayland", ":0", nullptr, false},
+    };
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform ? c.platform : "(no platform)");
+        const std::pair<const char*, const char*> vars[] = {
+            {"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}};
+        for (const auto& [name, value] : vars) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        }
+        EXPECT_EQ(Display_Available(), c.available);
+    }
+    for (const auto& [name, value] : saved) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
