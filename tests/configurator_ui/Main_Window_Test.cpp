@@ -260,8 +260,9 @@ TEST_F(Ui_Test, Links_Open_The_Maker_Pages)
             const QLabel* l = m->findChild<QLabel*>(name);
             EXPECT_TRUE(l->isVisible()) << name;
             workspace_paths << l->toolTip();
-            if (l->fontMetrics().horizontalAdvance(l->toolTip()) <= l->width())
+            if (l->fontMetrics().horizontalAdvance(l->toolTip()) <= l->width()) {
                 EXPECT_EQ(l->text(), l->toolTip()) << name;
+            }
         }
         QTest::mouseClick(m->findChild<QLabel*>("Image2"), Qt::LeftButton);
         QTest::mouseClick(m->findChild<QLabel*>("Label4"), Qt::LeftButton);
