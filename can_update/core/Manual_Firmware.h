@@ -1,5 +1,5 @@
 #pragma once
-// "Write Firmware" of the tool's window: the firmware beside the tool, its record,
+// "Write Firmware" of the tool's window: the firmware in the workspace, its record,
 // and the optional read-back, reported as the texts of the window's progress line.
 #include "Auto_Run.h"
 
@@ -10,7 +10,7 @@ public:
     virtual void Show_Firmware(const std::string& text) = 0;
 };
 
-// <program_dir>/master/Sim209xx.sim
+// <program_dir>/master/Sim209xx.sim, where program_dir is the workspace the tool was given
 std::string Manual_Firmware_File(const std::string& program_dir);
 
 // Runs the update; gives the last text shown ("Update Done", "Error after read", ...).

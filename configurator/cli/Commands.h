@@ -2,6 +2,8 @@
 // Sub-commands of struttorc. Each lives in its own Cmd_*.cpp and registers itself with one
 // line there:
 //     static const Register_Command reg{"name", "ARGS", "what it does", &Run_Function};
+#include "Workspace.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ struct Command {
 
 // Commands in registration order; main() sorts them by name for the help text.
 std::vector<Command>& Command_Registry();
+
+// The workspace struttorc works in: the configurator's own, or --workspace DIR.
+const Workspace& Struttorc_Workspace();
 
 struct Register_Command {
     Register_Command(const char* name, const char* usage, const char* summary,

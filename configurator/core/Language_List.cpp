@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -31,19 +32,27 @@ bool Less_Ignoring_Case(const std::string& a, const std::string& b)
 
 std::vector<std::string> Create_Lang_List(const std::string& language_dir)
 {
+    return Create_Lang_List(std::vector<std::string>{language_dir});
+}
+
+std::vector<std::string> Create_Lang_List(const std::vector<std::string>& language_dirs)
+{
     std::vector<std::string> list;
-    std::error_code ec;
-    for (fs::directory_iterator it(language_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".lng") != 0)
-            continue;
-        std::error_code ec2;
-        const fs::file_status st = it->status(ec2);
-        if (ec2 || !fs::is_regular_file(st))
-            continue;
-        if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
-            continue;
-        list.push_back(name);
+    std::set<std::string> seen;
+    for (const std::string& dir : language_dirs) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".lng") != 0)
+                continue;
+            std::error_code ec2;
+            const fs::file_status st = it->status(ec2);
+            if (ec2 || !fs::is_regular_file(st) || !seen.insert(name).second)
+                continue;
+            if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
+                continue;
+            list.push_back(name);
+        }
     }
     std::sort(list.begin(), list.end(), Less_Ignoring_Case);
     return list;
@@ -77,13 +86,18 @@ int Turn_Lang_Page(int page, int page_count, bool forward)
 
 std::optional<std::string> Lang_Flag(const std::string& language_dir, const std::string& name)
 {
-    std::error_code ec;
-    const std::string own = language_dir + "/" + name + ".bmp";
-    if (fs::is_regular_file(own, ec))
-        return own;
-    const std::string fallback = language_dir + "/DefaultFlag.bmp";
-    if (fs::is_regular_file(fallback, ec))
-        return fallback;
+    return Lang_Flag(std::vector<std::string>{language_dir}, name);
+}
+
+std::optional<std::string> Lang_Flag(const std::vector<std::string>& language_dirs, const std::string& name)
+{
+    for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")})
+        for (const std::string& dir : language_dirs) {
+            std::error_code ec;
+            const std::string path = dir + "/" + file;
+            if (fs::is_regular_file(path, ec))
+                return path;
+        }
     return std::nullopt;
 }
 

@@ -35,26 +35,44 @@ void Apply_Setting_Defaults(Program_State& state)
 
 void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
 {
+    Start_Up(state, catalogue, program_dir, Portable_Workspace(program_dir));
+}
+
+std::vector<std::string> Language_Dirs(const Program_State& state)
+{
+    std::vector<std::string> dirs{state.Language_Dir};
+    if (!state.Shared_Language_Dir.empty() && state.Shared_Language_Dir != state.Language_Dir)
+        dirs.push_back(state.Shared_Language_Dir);
+    return dirs;
+}
+
+void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
+              const Workspace& workspace)
+{
     std::string dir = program_dir;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     state.Program_Dir = dir;
+    state.Workspace_Dir = workspace.Dir;
+    state.Workspace_Option = workspace.mode == Workspace::Mode::Chosen ? workspace.Dir : std::string();
+    state.Settings_Path = Join_Path(workspace.Settings_Dir, Settings_File_Name);
+    state.Shared_Language_Dir = workspace.Shared_Language_Dir;
+    Create_Workspace_Folders(workspace);
 
     // One level only; a folder that cannot be created shows up later where it is used.
     std::string* targets[] = {&state.Master_Dir, &state.Projects_Dir, &state.Language_Dir};
     const char* names[] = {"MASTER", "PROJECTS", "LANGUAGE"};
     for (int i = 0; i < 3; ++i) {
-        *targets[i] = Join_Path(state.Program_Dir, names[i]);
+        *targets[i] = Join_Path(state.Workspace_Dir, names[i]);
         std::error_code ec;
         if (!fs::is_directory(*targets[i], ec))
             fs::create_directory(*targets[i], ec);
     }
 
     state.Conf_Name.clear();
-    const std::string settings = Join_Path(state.Program_Dir, Settings_File_Name);
     std::error_code ec;
-    if (fs::exists(settings, ec))
-        Read_Settings(settings, state);
+    if (fs::exists(state.Settings_Path, ec))
+        Read_Settings(state.Settings_Path, state);
     else
         Apply_Setting_Defaults(state);
 
@@ -62,7 +80,7 @@ void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::str
     state.SW_Code = SW_Code_Text;
     state.SW_Desc = SW_Desc_Text;
 
-    Rebuild_Catalogue(catalogue, state.Language_Dir, state.Language);
+    Rebuild_Catalogue(catalogue, Language_Dirs(state), state.Language);
 
     const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
     if (!state.Conf_Name.empty() && fs::is_directory(last, ec))

@@ -1,11 +1,18 @@
 #pragma once
 // The program-wide values that the configurator's windows share.
+#include "Workspace.h"
+
 #include <string>
+#include <vector>
 
 class Message_Catalogue;
 
 struct Program_State {
     std::string Program_Dir;   // folder of the program, no trailing separator
+    std::string Workspace_Dir; // MASTER, PROJECTS and LANGUAGE live here (Program_Dir when portable)
+    std::string Workspace_Option; // the --workspace folder, handed on to the update tool; else empty
+    std::string Settings_Path;    // Struttor.xml
+    std::string Shared_Language_Dir; // shipped languages of an installed program; else empty
     std::string Master_Dir;
     std::string Projects_Dir;
     std::string Language_Dir;
@@ -38,9 +45,15 @@ std::string Join_Path(const std::string& folder, const std::string& name);
 // The three file paths of the active configuration, from Conf_Dir.
 void Set_Files(Program_State& state);
 
-// The start-up of the main window without the window: folders beside the program, settings
-// file, catalogue for the language, the last configuration re-opened, file paths set.
+// The start-up of the main window without the window: workspace folders, settings file,
+// catalogue for the language, the last configuration re-opened, file paths set.
+void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
+              const Workspace& workspace);
+// The same with the portable workspace beside the program.
 void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
+
+// Where languages are looked for: the workspace's LANGUAGE first, then the shipped ones.
+std::vector<std::string> Language_Dirs(const Program_State& state);
 
 // The values a missing settings file gives.
 void Apply_Setting_Defaults(Program_State& state);

@@ -1,5 +1,5 @@
 #pragma once
-// Struttor.xml beside the program: the active configuration, the update window's last
+// Struttor.xml in the settings folder: the active configuration, the update window's last
 // choices, the language and the four options, kept between runs.
 #include "Program_State.h"
 

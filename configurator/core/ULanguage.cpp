@@ -127,18 +127,30 @@ bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::pa
 
 void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir, std::string& language)
 {
+    Rebuild_Catalogue(catalogue, std::vector<std::string>{language_dir}, language);
+}
+
+void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::vector<std::string>& language_dirs,
+                       std::string& language)
+{
     namespace fs = std::filesystem;
     catalogue.Load_Builtin();
     std::error_code ec;
-    const fs::path file = fs::path(language_dir + "/" + language + ".lng");
-    if (fs::exists(file, ec) && !fs::is_directory(file, ec)) {
-        Apply_Language_File(catalogue, file);
-        return;
+    for (const std::string& dir : language_dirs) {
+        const fs::path file = fs::path(dir + "/" + language + ".lng");
+        if (fs::exists(file, ec) && !fs::is_directory(file, ec)) {
+            Apply_Language_File(catalogue, file);
+            return;
+        }
     }
     language = "English";
-    const fs::path english = fs::path(language_dir + "/English.lng");
-    if (fs::exists(english, ec))
-        Apply_Language_File(catalogue, english);
+    for (const std::string& dir : language_dirs) {
+        const fs::path english = fs::path(dir + "/English.lng");
+        if (fs::exists(english, ec)) {
+            Apply_Language_File(catalogue, english);
+            return;
+        }
+    }
 }
 
 std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<int>* unwritable)

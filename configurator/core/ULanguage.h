@@ -78,6 +78,9 @@ bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::pa
 // Built-in texts, then the file of `language` in `language_dir`; when that file is missing,
 // `language` becomes "English" and English.lng is applied if present.
 void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir, std::string& language);
+// The same over several folders, searched in order: the first one holding a file wins.
+void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::vector<std::string>& language_dirs,
+                       std::string& language);
 
 // Writes the catalogue as a language file that reads back to the same catalogue: UTF-8 with
 // byte-order mark, CR LF, one "STRn = text" line per entry that is not a single blank.

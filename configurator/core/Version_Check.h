@@ -1,10 +1,12 @@
 #pragma once
 // The answer of the maker's version service and what it means for this program.
+#include "Project_Version.h"
+
 #include <string>
 #include <string_view>
 
 inline constexpr const char* Version_SW_Code = "DU20958";
-inline constexpr const char* Program_Version = "2.000";
+inline constexpr const char* Program_Version = Project_Version; // "2.000": what the service compares
 inline constexpr const char* No_Version_Answer = "VER. 0.000";
 inline constexpr int First_Check_Interval_Ms = 60000;
 inline constexpr int Later_Check_Interval_Ms = 7200000;

@@ -7,6 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// Taller than the classic box by the two workspace rows.
+constexpr int About_Height = 184;
+
+} // namespace
+
 TFAbout::TFAbout(App_Context& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , app_(app)
@@ -40,6 +47,11 @@ TFAbout::TFAbout(App_Context& app, QWidget* parent)
     label("Label10", QString(), 240, 70, 156);
     label("Label8", "Document Code :", 120, 88, 120);
     label("Label12", QString(), 240, 88, 156);
+    // Where the user's files are, so they can be found (selectable, full path in the tool tip).
+    label("L_Workspace_Caption", "Workspace :", 10, 114, 100);
+    label("L_Settings_Caption", "Settings :", 10, 132, 100);
+    label("L_Workspace", QString(), 120, 114, 276)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label("L_Settings_File", QString(), 120, 132, 276)->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* site = new Clickable_Label(this);
     site->setObjectName("Label4");
@@ -47,14 +59,14 @@ TFAbout::TFAbout(App_Context& app, QWidget* parent)
     site->setText(Q(Maker_Site()).section("://", -1));
     site->setStyleSheet("color: #1f6fb5; text-decoration: underline;");
     site->setCursor(Qt::PointingHandCursor);
-    site->setGeometry(10, 116, 220, 18);
+    site->setGeometry(10, About_Height - 32, 220, 18);
     connect(site, &Clickable_Label::clicked, this, &TFAbout::Open_Home_Page);
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("LbButton1");
-    ok->setGeometry(311, 110, 85, 30);
+    ok->setGeometry(311, About_Height - 38, 85, 30);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    Fix_Client_Size(this, 406, 148);
+    Fix_Client_Size(this, 406, About_Height);
 }
 
 void TFAbout::showEvent(QShowEvent* event)
@@ -63,7 +75,14 @@ void TFAbout::showEvent(QShowEvent* event)
     findChild<QLabel*>("Label9")->setText("DU20958");
     findChild<QLabel*>("Label10")->setText(Program_Version);
     findChild<QLabel*>("Label12")->setText("RO20958");
-    Fix_Client_Size(this, 406, 148);
+    const std::pair<const char*, std::string> paths[] = {{"L_Workspace", app_.state.Workspace_Dir},
+                                                         {"L_Settings_File", app_.state.Settings_Path}};
+    for (const auto& [name, path] : paths) {
+        QLabel* l = findChild<QLabel*>(name);
+        l->setText(l->fontMetrics().elidedText(Q(path), Qt::ElideMiddle, l->width()));
+        l->setToolTip(Q(path));
+    }
+    Fix_Client_Size(this, 406, About_Height);
     Center_On_Screen(this);
     QDialog::showEvent(event);
 }

@@ -208,7 +208,12 @@ void TFBoot::Btn_UpdateClick()
     choice.conf_dir = app_.state.Conf_Dir;
     const std::string tool = Join_Path(app_.state.Program_Dir, can ? CAN_Update_Tool : USB_Update_Tool);
 
-    const Launch_Outcome outcome = launcher_->Start_Program(tool, Build_Update_Parameters(choice), 0);
+    std::string parameters = Build_Update_Parameters(choice);
+    // A workspace chosen with --workspace goes on to our update tool, so both use one workspace.
+    if (can && !app_.state.Workspace_Option.empty())
+        parameters = "--workspace \"" + app_.state.Workspace_Option + "\" " + parameters;
+
+    const Launch_Outcome outcome = launcher_->Start_Program(tool, parameters, 0);
     // A tool that is not beside the program would otherwise fail without a trace.
     if (outcome.result == Launch_Result::Not_Started)
         App_Dialogs().Error(this, app_.Text(Tool_Not_Started) + Q(tool) + "\n" + Q(outcome.error));

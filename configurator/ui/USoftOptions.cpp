@@ -156,7 +156,7 @@ void TFSoftOptions::showEvent(QShowEvent* event)
 void TFSoftOptions::Create_Lang_List()
 {
     SL_Languages.clear();
-    for (const std::string& f : ::Create_Lang_List(app_.state.Language_Dir))
+    for (const std::string& f : ::Create_Lang_List(Language_Dirs(app_.state)))
         SL_Languages << Q(f);
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
@@ -176,7 +176,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
             continue;
         const std::string name = Lang_Name(SL_Languages[page.first + k].toStdString());
         L_L[k]->setText(Q(name));
-        const std::optional<std::string> flag = Lang_Flag(app_.state.Language_Dir, name);
+        const std::optional<std::string> flag = Lang_Flag(Language_Dirs(app_.state), name);
         QPixmap picture;
         if (flag && picture.load(Q(*flag)))
             I_L[k]->setPixmap(picture);
@@ -205,7 +205,7 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = Q(name);
     // The pick shows at once; it becomes the saved language only with OK.
     std::string language = name;
-    Rebuild_Catalogue(app_.catalogue, app_.state.Language_Dir, language);
+    Rebuild_Catalogue(app_.catalogue, Language_Dirs(app_.state), language);
     main_->Change_Language();
     Update_Lang_Page(Show_Page);
 }

@@ -25,6 +25,11 @@ const int Row_Tops[5] = {112, 156, 200, 244, 288};
 } // namespace
 
 TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& program_dir)
+    : TFStruttoreFirmWare(app, program_dir, Portable_Workspace(program_dir))
+{
+}
+
+TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& program_dir, const Workspace& workspace)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint)
     , app_(app)
@@ -115,7 +120,7 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
 
     // Start-up: folders, settings, language, the last configuration.
-    Start_Up(app_.state, app_.catalogue, program_dir);
+    Start_Up(app_.state, app_.catalogue, program_dir, workspace);
     Set_Update_Timer(Version_Check_Enabled(app_.state));
     setWindowTitle(Q(app_.state.Main_Caption));
     L_SW_Code->setText(Q(app_.state.SW_Code));
@@ -254,7 +259,7 @@ void TFStruttoreFirmWare::Change_Language()
 
 void TFStruttoreFirmWare::Save_Setting()
 {
-    ::Save_Setting(Join_Path(app_.state.Program_Dir, Settings_File_Name), app_.state);
+    ::Save_Setting(app_.state.Settings_Path, app_.state);
 }
 
 void TFStruttoreFirmWare::Set_Files()

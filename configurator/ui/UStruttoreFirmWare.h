@@ -21,8 +21,10 @@ class Version_Client;
 class TFStruttoreFirmWare : public QWidget {
     Q_OBJECT
 public:
-    // Runs the start-up (folders, settings, language, last configuration) for `program_dir`.
+    // Runs the start-up (folders, settings, language, last configuration) for the program in
+    // `program_dir` with its files in `workspace`; the first form keeps them beside the program.
     TFStruttoreFirmWare(App_Context& app, const std::string& program_dir);
+    TFStruttoreFirmWare(App_Context& app, const std::string& program_dir, const Workspace& workspace);
     ~TFStruttoreFirmWare() override;
 
     // Creates the other eight windows, in their fixed order, once the main window exists.

@@ -1,13 +1,51 @@
-// Struttor: the configurator. Its workspace (MASTER, PROJECTS, LANGUAGE, Struttor.xml) lives
-// beside the program, whatever the current folder.
+// Struttor: the configurator. The command line is read before any window exists, so --help
+// and --version answer without a display; the workspace is decided once, here.
+#include "Program_Options.h"
+#include "Project_Version.h"
+#include "Signal_Close.h"
 #include "Struttor_Application.h"
+#include "Struttor_Options.h"
 #include "UStruttoreFirmWare.h"
+#include "Workspace.h"
+
+#include <iostream>
 
 int main(int argc, char** argv)
 {
-    Struttor_Application app(argc, argv);
+    const Parsed_Options options = Parse_Options(std::vector<std::string>(argv + 1, argv + argc),
+                                                 Struttor_Option_Table());
+    std::string error = options.error;
+    if (error.empty() && !options.positional.empty())
+        error = "unexpected argument \"" + options.positional[0] + "\"";
+    if (!error.empty()) {
+        std::cerr << "Struttor: " << error << "\nTry 'Struttor --help'.\n";
+        return 2;
+    }
+    if (options.Has("--help")) {
+        std::cout << Struttor_Usage();
+        return 0;
+    }
+    if (options.Has("--version")) {
+        std::cout << "Struttor " << Project_Version << "\n";
+        return 0;
+    }
+    const std::string program_dir = Program_Folder();
+    const Workspace workspace = Choose_Workspace(program_dir, options.Value("--workspace"));
+    if (workspace.mode == Workspace::Mode::Chosen && !Create_Workspace_Folders(workspace, &error)) {
+        std::cerr << "Struttor: --workspace: " << error << "\n";
+        return 2;
+    }
+    if (!Display_Available()) {
+        std::cerr << "Struttor: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n";
+        return 2;
+    }
+
+    int qt_argc = 1; // our options are read; none is meant for Qt
+    Struttor_Application app(qt_argc, argv);
+    Signal_Close signal_close;
     App_Context context;
-    TFStruttoreFirmWare main_window(context, QCoreApplication::applicationDirPath().toStdString());
+    TFStruttoreFirmWare main_window(context, program_dir, workspace);
+    signal_close.Set_Window(&main_window);
     main_window.Create_Windows();
     main_window.show();
     return app.exec();

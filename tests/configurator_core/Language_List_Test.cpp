@@ -20,6 +20,25 @@ TEST(Lang_List, Only_Writable_Lng_Files_Sorted_Ignoring_Case)
     EXPECT_TRUE(Create_Lang_List((dir.path / "missing").string()).empty());
 }
 
+TEST(Lang_List, The_Users_Folder_Comes_Before_The_Shipped_One)
+{
+    Temp_Dir dir;
+    const fs::path mine = dir.path / "mine", shipped = dir.path / "shipped";
+    fs::create_directories(mine);
+    fs::create_directories(shipped);
+    for (const char* name : {"English.lng", "Italiano.lng", "Deutsch.lng", "Italiano.bmp", "DefaultFlag.bmp"})
+        Write_Bytes(shipped / name, "x");
+    for (const char* name : {"Deutsch.lng", "Svenska.lng", "Deutsch.bmp", "DefaultFlag.bmp"})
+        Write_Bytes(mine / name, "x");
+    // A read-only file of the user's hides the shipped file of that name rather than letting it through.
+    fs::permissions(mine / "Deutsch.lng", fs::perms::owner_write, fs::perm_options::remove);
+    const std::vector<std::string> dirs{mine.string(), shipped.string()};
+    EXPECT_EQ(Create_Lang_List(dirs), (std::vector<std::string>{"English.lng", "Italiano.lng", "Svenska.lng"}));
+    EXPECT_EQ(Lang_Flag(dirs, "Deutsch"), (mine / "Deutsch.bmp").string());
+    EXPECT_EQ(Lang_Flag(dirs, "Italiano"), (shipped / "Italiano.bmp").string());
+    EXPECT_EQ(Lang_Flag(dirs, "Svenska"), (mine / "DefaultFlag.bmp").string());
+}
+
 TEST(Lang_List, Pages)
 {
     struct Case {

@@ -83,3 +83,52 @@ TEST(Start_Up, Open_Configuration_Ignores_An_Empty_Pick)
     EXPECT_EQ(s.Conf_Dir, "/p/B");
     EXPECT_EQ(s.Var2_File, "/p/B/var2.xml");
 }
+
+TEST(Start_Up, Installed_Workspace_Keeps_Everything_In_The_User_Folders)
+{
+    Temp_Dir dir;
+    const fs::path bin = dir.path / "usr/bin";
+    const fs::path shipped = dir.path / "usr/share/struttor/LANGUAGE";
+    const fs::path data = dir.path / "home/.local/share/struttor";
+    const fs::path config = dir.path / "home/.config/struttor";
+    fs::create_directories(bin);
+    fs::create_directories(shipped);
+    fs::create_directories(data / "LANGUAGE");
+    fs::create_directories(config);
+    Write_Bytes(shipped / "Deutsch.lng", "STR11 = shipped\nSTR12 = shipped\n");
+    Write_Bytes(shipped / "Italiano.lng", "STR11 = Italiano\n");
+    Write_Bytes(data / "LANGUAGE" / "Deutsch.lng", "STR11 = mine\n"); // the user's file of the same name wins
+    Program_State w;
+    Apply_Setting_Defaults(w);
+    w.Language = "Deutsch";
+    Save_Setting((config / "Struttor.xml").string(), w);
+
+    const Workspace ws = Choose_Workspace(bin.string(), "", {(dir.path / "home").string(), "", ""});
+    Program_State s;
+    Message_Catalogue c;
+    Start_Up(s, c, bin.string(), ws);
+    EXPECT_EQ(s.Program_Dir, bin.string());
+    EXPECT_EQ(s.Master_Dir, (data / "MASTER").string());
+    EXPECT_EQ(s.Projects_Dir, (data / "PROJECTS").string());
+    EXPECT_EQ(s.Language_Dir, (data / "LANGUAGE").string());
+    EXPECT_EQ(s.Settings_Path, (config / "Struttor.xml").string());
+    EXPECT_EQ(s.Workspace_Option, ""); // decided, not chosen: nothing to hand on
+    for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(fs::is_directory(data / f)) << f;
+    EXPECT_TRUE(fs::is_empty(bin));
+    EXPECT_EQ(s.Language, "Deutsch");
+    EXPECT_EQ(c.Get(11), "mine");
+    EXPECT_NE(c.Get(12), "shipped"); // the shipped file is not applied underneath
+
+    // A language only the package ships is found; a missing one falls back to English.
+    Program_State t = s;
+    t.Language = "Italiano";
+    Rebuild_Catalogue(c, Language_Dirs(t), t.Language);
+    EXPECT_EQ(c.Get(11), "Italiano");
+    t.Language = "Klingon";
+    Rebuild_Catalogue(c, Language_Dirs(t), t.Language);
+    EXPECT_EQ(t.Language, "English");
+    Message_Catalogue builtin;
+    builtin.Load_Builtin();
+    EXPECT_EQ(c.Get(11), builtin.Get(11));
+}

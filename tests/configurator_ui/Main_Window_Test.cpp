@@ -249,12 +249,21 @@ TEST_F(Ui_Test, Links_Open_The_Maker_Pages)
     qputenv("STRUTTOR_SITE", "http://example.invalid");
     Start();
     QTest::mouseClick(Find<QLabel>(main_window.get(), "L_Vardelo"), Qt::LeftButton);
-    QStringList about_labels;
+    QStringList about_labels, workspace_paths;
     On_Modal([&](QWidget* m) {
         EXPECT_EQ(m->windowTitle(), "About...");
-        EXPECT_EQ(m->size(), QSize(406, 148));
+        EXPECT_EQ(m->size(), QSize(406, 184));
         for (const char* name : {"Label1", "Label2", "Label9", "Label10", "Label12"})
             about_labels << m->findChild<QLabel*>(name)->text();
+        // The workspace in use, so the user can find their files; the full path also as tool tip.
+        for (const char* name : {"L_Workspace", "L_Settings_File"}) {
+            const QLabel* l = m->findChild<QLabel*>(name);
+            EXPECT_TRUE(l->isVisible()) << name;
+            workspace_paths << l->toolTip();
+            if (l->fontMetrics().horizontalAdvance(l->toolTip()) <= l->width()) {
+                EXPECT_EQ(l->text(), l->toolTip()) << name;
+            }
+        }
         QTest::mouseClick(m->findChild<QLabel*>("Image2"), Qt::LeftButton);
         QTest::mouseClick(m->findChild<QLabel*>("Label4"), Qt::LeftButton);
         QTest::mouseClick(m->findChild<QPushButton*>("LbButton1"), Qt::LeftButton);
@@ -262,6 +271,8 @@ TEST_F(Ui_Test, Links_Open_The_Maker_Pages)
     QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Info"), Qt::LeftButton);
     EXPECT_EQ(about_labels, (QStringList{"Software Struttor ", "CAN / Modbus Master - Converter", "DU20958", "2.000",
                                          "RO20958"}));
+    EXPECT_EQ(workspace_paths, (QStringList{QString::fromStdString(dir.string()),
+                                            QString::fromStdString((dir / "Struttor.xml").string())}));
     EXPECT_EQ(fake.urls, QStringList(3, "http://example.invalid/HOME/default.asp?frompg=DU20958"));
     qunsetenv("STRUTTOR_SITE");
 }

@@ -149,6 +149,23 @@ TEST_F(Update_Window_Test, ParameterStringsOfTheChoices)
     }
 }
 
+TEST_F(Update_Window_Test, A_Chosen_Workspace_Goes_On_To_The_CAN_Tool_Only)
+{
+    app.state.Workspace_Option = "/data/my ws";
+    for (int form_type : {3, 2}) {
+        boot->Form_Type = form_type;
+        Show(boot);
+        launcher.calls.clear();
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_EQ(launcher.calls.size(), 1u);
+        // The outside USB tool gets the string it knows; ours also gets the workspace.
+        EXPECT_EQ(launcher.calls[0].parameter.rfind("--workspace \"/data/my ws\" ", 0) == 0, form_type == 3)
+            << launcher.calls[0].parameter;
+        EXPECT_NE(launcher.calls[0].parameter.find(Quoted_Files()), std::string::npos);
+        boot->hide();
+    }
+}
+
 TEST_F(Update_Window_Test, PortListsRefreshAndMayBeEmpty)
 {
     ports.clear();

@@ -1,5 +1,6 @@
 // can_sim: a USB-to-CAN adapter and the converter behind it, on a pseudo-terminal.
 // The update tool opens the linked path as if it were the adapter's serial port.
+#include "Project_Version.h"
 #include "Sim_Model.h"
 
 #include <cerrno>
@@ -38,6 +39,8 @@ const char* Usage =
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
     "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
     "  --log FILE          record what crossed the line\n"
+    "  --version           print the program's name and version\n"
+    "  -h, --help          print this help\n"
     "Runs until SIGTERM or SIGINT.\n";
 
 struct Timed_Output {
@@ -92,6 +95,9 @@ int main(int argc, char** argv)
         else if (a == "--log") log_path = value();
         else if (a == "--help" || a == "-h") {
             std::cout << Usage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "can_sim " << Project_Version << "\n";
             return 0;
         } else {
             std::cerr << "can_sim: unknown option " << a << "\n" << Usage;

@@ -1,0 +1,132 @@
+#include "Program_Options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const Option_Spec* Find(std::span<const Option_Spec> table, const std::string& name)
+{
+    for (const Option_Spec& o : table)
+        if (name == o.name || (o.alias && name == o.alias))
+            return &o;
+    return nullptr;
+}
+
+bool Is_Option(const std::string& arg)
+{
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+} // namespace
+
+std::string Parsed_Options::Value(const std::string& name) const
+{
+    const auto it = values.find(name);
+    return it == values.end() ? std::string() : it->second;
+}
+
+Parsed_Options Parse_Options(const std::vector<std::string>& args, std::span<const Option_Spec> table,
+                             bool stop_at_positional)
+{
+    Parsed_Options r;
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_end || !Is_Option(arg)) {
+            r.positional.push_back(arg);
+            options_end = options_end || stop_at_positional;
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, eq);
+        const Option_Spec* spec = Find(table, name);
+        if (!spec) {
+            r.error = "unknown option " + name;
+            return r;
+        }
+        if (!spec->value_name) {
+            if (eq != std::string::npos) {
+                r.error = std::string(spec->name) + " takes no value";
+                return r;
+            }
+            r.values[spec->name] = "";
+            continue;
+        }
+        if (eq != std::string::npos) {
+            r.values[spec->name] = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            r.values[spec->name] = args[++i];
+        } else {
+            r.error = std::string(spec->name) + " needs a value (" + spec->value_name + ")";
+            return r;
+        }
+        if (r.values[spec->name].empty()) {
+            r.error = std::string(spec->name) + " needs a value (" + spec->value_name + ")";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string Options_Help(std::span<const Option_Spec> table)
+{
+    std::string out;
+    for (const Option_Spec& o : table) {
+        std::string left = "  ";
+        if (o.alias)
+            left += std::string(o.alias) + ", ";
+        left += o.name;
+        if (o.value_name)
+            left += std::string(" ") + o.value_name;
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
+        out += left + o.help + "\n";
+    }
+    return out;
+}
+
+std::string Program_Folder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+bool Display_Available()
+{
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* platforms = std::getenv("QT_QPA_PLATFORM");
+    if (!platforms || !*platforms)
+        return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    // A list such as "wayland;xcb" is tried in order; a platform without a display server
+    // (offscreen, vnc, eglfs, ...) always works.
+    const std::string list = platforms;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        const std::string platform = list.substr(start, end - start);
+        if (platform.rfind("xcb", 0) == 0) {
+            if (set("DISPLAY"))
+                return true;
+        } else if (platform.rfind("wayland", 0) == 0) {
+            if (set("WAYLAND_DISPLAY"))
+                return true;
+        } else if (!platform.empty()) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}

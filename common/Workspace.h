@@ -1,0 +1,48 @@
+#pragma once
+// Where the programs keep their files: MASTER, PROJECTS, LANGUAGE, LOG and the settings file.
+// One decision, asked by every program, so the configurator, the update tool and struttorc
+// always agree.
+#include <string>
+
+struct Workspace {
+    enum class Mode {
+        Portable,  // beside the program (a build tree, a folder copied to a stick)
+        Installed, // the user's data and config folders
+        Chosen,    // --workspace DIR
+    };
+    Mode mode = Mode::Portable;
+    std::string Dir;                 // MASTER, PROJECTS, LANGUAGE, LOG
+    std::string Settings_Dir;        // Struttor.xml
+    std::string Shared_Language_Dir; // languages shipped with an installed program; empty otherwise
+};
+
+// What the decision reads from the environment; Current_Environment() fills it.
+struct Workspace_Environment {
+    std::string home;            // HOME, else the account's home folder
+    std::string xdg_data_home;   // XDG_DATA_HOME as set (may be empty)
+    std::string xdg_config_home; // XDG_CONFIG_HOME as set (may be empty)
+};
+Workspace_Environment Current_Environment();
+
+// `chosen` (the --workspace value) wins when not empty: everything lives in it. Otherwise a
+// program in an installed layout (<program_dir>/../share/struttor exists) or in a folder the
+// user may not write uses $XDG_DATA_HOME/struttor (default ~/.local/share/struttor) and
+// $XDG_CONFIG_HOME/struttor (default ~/.config/struttor); every other program is portable.
+Workspace Choose_Workspace(const std::string& program_dir, const std::string& chosen,
+                           const Workspace_Environment& env);
+Workspace Choose_Workspace(const std::string& program_dir, const std::string& chosen = {});
+
+// The portable workspace of `program_dir`: everything beside the program.
+Workspace Portable_Workspace(const std::string& program_dir);
+
+// Whether the permission bits let this user write into `dir`, on a mount that is not
+// read-only. Deliberately blind to root's power to write anyway: a folder made read-only
+// means "not here" for root too.
+bool Folder_Writable(const std::string& dir);
+
+// Creates the workspace folder and the settings folder when missing (with their parents).
+// False, with the reason in `error`, when either is not a folder afterwards.
+bool Create_Workspace_Folders(const Workspace& workspace, std::string* error = nullptr);
+
+// "portable", "installed" or "chosen with --workspace", for texts that explain the choice.
+const char* Mode_Name(Workspace::Mode mode);

@@ -1,0 +1,18 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP close the main window as its close box does, so a session that
+// ends or a Ctrl-C keeps the settings; a second signal ends the program at once.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class Signal_Close : public QObject {
+public:
+    // Catches the signals from now on (the application object must exist); a signal that
+    // comes before the window is named waits in the event loop until then.
+    Signal_Close();
+    void Set_Window(QWidget* window) { window_ = window; }
+
+private:
+    void Take_Signal();
+    QPointer<QWidget> window_;
+};
