@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <ostream>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -63,9 +65,9 @@ int Decompile(const Command_Args& args, std::ostream& out, std::ostream& err)
             if (!present.empty()) return 1;
         }
         Write_Decompiled(dir, configuration, Bytes(pg), Bytes(polls));
-        out << "\"" << dir.string() << "\": wrote ParGen.xml, var.xml (" << configuration.read_rows
-            << " read requests) and var2.xml (" << configuration.write_rows
-            << " write requests); mnemonics are empty\n";
+        auto count = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+        out << "\"" << dir.string() << "\": wrote ParGen.xml, var.xml (" << count(configuration.read_rows, "read request")
+            << ") and var2.xml (" << count(configuration.write_rows, "write request") << "); mnemonics are empty\n";
         for (const auto& [rows, name] : {std::pair{configuration.read_rows, "var.xml"},
                                          std::pair{configuration.write_rows, "var2.xml"}})
             if (rows > Request_Rows)

@@ -71,6 +71,7 @@ int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
         }
         const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind);
         if (args.size() == 3 && args[2] != "-") {
+            Refuse_Read_Only(args[2]);
             Write_File_Atomic(args[2], csv.bytes);
             out << "\"" << Table_File(dir, kind).string() << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";

@@ -143,8 +143,16 @@ Cell_Range Request_Grid::Selected_Cells() const
         const int column = std::max(cell.column, 1);
         return {cell.row, column, cell.row, column};
     }
-    const QTableWidgetSelectionRange& r = ranges.first();
-    return {r.topRow() + 1, std::max(r.leftColumn(), 1), r.bottomRow() + 1, std::max(r.rightColumn(), 1)};
+    // One block can be selected; its pieces (the current cell selected on its own, say) are
+    // joined into the rectangle around them.
+    Cell_Range block{Request_Rows, last_column_, 1, 1};
+    for (const QTableWidgetSelectionRange& r : ranges) {
+        block.top = std::min(block.top, r.topRow() + 1);
+        block.bottom = std::max(block.bottom, r.bottomRow() + 1);
+        block.left = std::min(block.left, std::max(r.leftColumn(), 1));
+        block.right = std::max(block.right, std::max(r.rightColumn(), 1));
+    }
+    return block;
 }
 
 void Request_Grid::Grid_Header_DblClick(int column)
