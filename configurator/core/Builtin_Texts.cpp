@@ -260,6 +260,23 @@ const Builtin_Text Texts[] = {
     {800, "Row Already used. Do you want to overwrite the values?"},
     {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {802, "Error!!! Copy a valid row before Paste it"},
+    {804, "Import CSV..."},
+    {805, "Export CSV..."},
+    {806, "Error in CSV line "},
+    {807, "!! Unknown column: "},
+    {808, "!! Column named twice: "},
+    {809, "!! Missing column: "},
+    {810, "!! Number of fields different from the header line: "},
+    {811, "!! Quoted field without its closing quote"},
+    {812, "!! COB-ID empty in a row that holds data"},
+    {813, "!! More than 500 rows"},
+    {814, "!! Value in a column without a name, field "},
+    {815, "!! No header line"},
+    {816, "The rows of the CSV file replace every row of the table. Continue?"},
+    {817, "Cells outside the table were dropped: "},
+    {818, "Values that are not an entry of their list were left empty: "},
+    {819, "CSV files"},
+    {820, "All files"},
 };
 
 } // namespace

@@ -88,9 +88,8 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     Image_Report r;
     r.text = std::string(name) + ": parameter image, " + std::to_string(b.size()) + " bytes\n";
     r.json = "{\"file\":" + Json_String(name) + ",\"kind\":\"parameters\",\"size\":" + std::to_string(b.size());
-    if (b.size() != PG_Image_Size) {
-        const std::string error = "wrong size: " + std::to_string(b.size()) + " bytes, expected " +
-                                  std::to_string(PG_Image_Size);
+    if (const auto size_error = PG_Size_Error(b.size())) {
+        const std::string& error = *size_error;
         r.ok = false;
         r.text += "  ERROR: " + error + "\n";
         r.json += ",\"ok\":false,\"error\":" + Json_String(error) + "}";
@@ -141,8 +140,7 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     }
     r.json += "]";
 
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i) sum += b[i];
+    const std::uint32_t sum = PG_Checksum(b);
     const std::uint32_t stored = U32(b, PG_Image_Size - 4);
     r.ok = stored == sum;
     Line(r.text, "Checksum", std::to_string(stored) + " (" + Hex(stored, 8) + ")" +
@@ -181,23 +179,37 @@ Image_Report Dump_Polls(std::string_view name, std::span<const std::uint8_t> b)
                   ",\"reserved_zero\":" + (reserved_zero ? "true" : "false") + "}";
     }
     r.json += "]";
-    if (b.size() % Poll_Record_Size != 0) {
-        const std::string error = "wrong size: " + std::to_string(b.size()) + " bytes is not a multiple of " +
-                                  std::to_string(Poll_Record_Size);
+    if (const auto size_error = Polls_Size_Error(b.size())) {
         r.ok = false;
-        r.text += "  ERROR: " + error + "\n";
-        r.json += ",\"error\":" + Json_String(error);
-    } else if (b.size() > Max_Polls * Poll_Record_Size) {
-        const std::string error = "wrong size: more than " + std::to_string(Max_Polls) + " records";
-        r.ok = false;
-        r.text += "  ERROR: " + error + "\n";
-        r.json += ",\"error\":" + Json_String(error);
+        r.text += "  ERROR: " + *size_error + "\n";
+        r.json += ",\"error\":" + Json_String(*size_error);
     }
     r.json += std::string(",\"ok\":") + (r.ok ? "true" : "false") + "}";
     return r;
 }
 
 } // namespace
+
+std::optional<std::string> PG_Size_Error(std::size_t size)
+{
+    if (size == PG_Image_Size) return std::nullopt;
+    return "wrong size: " + std::to_string(size) + " bytes, expected " + std::to_string(PG_Image_Size);
+}
+
+std::optional<std::string> Polls_Size_Error(std::size_t size)
+{
+    if (size % Poll_Record_Size != 0)
+        return "wrong size: " + std::to_string(size) + " bytes is not a multiple of " + std::to_string(Poll_Record_Size);
+    if (size > Max_Polls * Poll_Record_Size) return "wrong size: more than " + std::to_string(Max_Polls) + " records";
+    return std::nullopt;
+}
+
+std::uint32_t PG_Checksum(std::span<const std::uint8_t> image)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i) sum += image[i];
+    return sum;
+}
 
 Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size)
 {

@@ -2,6 +2,7 @@
 // Decoding the device images for people and scripts: every named field of bank_PG.bin
 // with its checksum checked, one line per record of bank_Polls.bin.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,13 @@ enum class Image_Kind { Parameters, Requests, Unknown };
 // By file name (bank_PG.bin, bank_Polls.bin, any letter case), else by size: 2048 bytes
 // is a parameter image, another multiple of 32 a request image.
 Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size);
+
+// The size rules of the two images: the error text, or nothing for a good size.
+std::optional<std::string> PG_Size_Error(std::size_t size);
+std::optional<std::string> Polls_Size_Error(std::size_t size);
+// The sum of bytes 0..2043 of a parameter image of the right size (the value it must hold
+// at offset 2044).
+std::uint32_t PG_Checksum(std::span<const std::uint8_t> image);
 
 // The Modbus name of a request's function code ("Read Holding Registers"), or "none".
 std::string_view Modbus_Function_Name(int code);

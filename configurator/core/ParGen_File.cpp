@@ -57,6 +57,13 @@ ParGen_Values Load_ParGen_File(const std::filesystem::path& path)
 void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& values)
 {
     pugi::xml_document doc;
+    ParGen_Document(values, doc);
+    Save_Xml_File(path, doc);
+}
+
+void ParGen_Document(const ParGen_Values& values, pugi::xml_document& doc)
+{
+    doc.reset();
     pugi::xml_node root = doc.append_child("General_Parameter");
     doc.append_child(pugi::node_comment).set_value(Xml_Version_Comment);
 
@@ -74,7 +81,6 @@ void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& va
     add("Parita", std::to_string(values.Parita));
     add("Time_Out", values.Time_Out);
     add("Delay_Cyclic", values.Delay_Cyclic);
-    Save_Xml_File(path, doc);
 }
 
 std::optional<int> Controllo_Dati(const ParGen_Values& values)

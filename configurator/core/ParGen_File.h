@@ -3,6 +3,7 @@
 // window shows them (list indexes and edit texts), with their defaults and checks.
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,8 @@ ParGen_Values Load_ParGen_File(const std::filesystem::path& path);
 // Writes the file whole, atomically: root General_Parameter, the version comment after
 // it, the eleven elements in their fixed order. Errors throw with the path in the text.
 void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& values);
+// The document that Save_ParGen_File writes.
+void ParGen_Document(const ParGen_Values& values, pugi::xml_document& doc);
 
 // The first failing check's catalogue entry, or nothing when every field passes.
 std::optional<int> Controllo_Dati(const ParGen_Values& values);

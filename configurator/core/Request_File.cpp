@@ -104,43 +104,44 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
     return result;
 }
 
-void Save_Request_File(const std::filesystem::path& path, const Request_Table& table)
+std::vector<std::string> Request_Row_Values(const Request_Table& table, int row)
 {
     using namespace Request_Col;
     const bool read = table.Kind() == Request_Kind::Read;
+    std::vector<std::string> values = table.Row(row);
+    const std::string& type = table.Cell(row, Type);
+    std::string& type_code = values[Type - 1];
+    if (read) {
+        type_code = type == Read_Type_Items[0] ? "0"
+                  : type == Read_Type_Items[1] ? "1"
+                  : type == Read_Type_Items[2] ? "2" : "3";
+    } else {
+        type_code = type == Write_Type_Items[0] ? "0" : "1";
+    }
+    values[CAN_Type - 1] = table.Cell(row, CAN_Type) == CAN_Type_Items[0] ? "0" : "1";
+    return values;
+}
 
-    pugi::xml_document doc;
+void Request_Document(Request_Kind kind, const std::vector<std::vector<std::string>>& rows,
+                      pugi::xml_document& doc)
+{
+    doc.reset();
     pugi::xml_node root = doc.append_child("COB_Request");
     doc.append_child(pugi::node_comment).set_value(Xml_Version_Comment);
-
-    const int used = table.Used_Rows();
-    for (int row = 1; row <= used; ++row) {
+    const std::span<const Request_Column> columns = Request_Columns(kind);
+    for (const std::vector<std::string>& values : rows) {
         pugi::xml_node node = root.append_child("row");
-        auto add = [&](const char* name, const std::string& value) {
-            node.append_attribute(name).set_value(value.c_str());
-        };
-        const std::string& type = table.Cell(row, Type);
-        std::string type_code;
-        if (read) {
-            type_code = type == Read_Type_Items[0] ? "0"
-                      : type == Read_Type_Items[1] ? "1"
-                      : type == Read_Type_Items[2] ? "2" : "3";
-        } else {
-            type_code = type == Write_Type_Items[0] ? "0" : "1";
-        }
-        add("COB", table.Cell(row, COB));
-        add("CAN_Type", table.Cell(row, CAN_Type) == CAN_Type_Items[0] ? "0" : "1");
-        add("ID_Modbus", table.Cell(row, ID_Modbus));
-        add("Address_Word", table.Cell(row, Address_Word));
-        add("Type", type_code);
-        add("Quantity", table.Cell(row, Quantity));
-        if (read) {
-            add("CycTime", table.Cell(row, Read_CycTime));
-            add("Max_Error", table.Cell(row, Read_Max_Error));
-            add("Mnemonic", table.Cell(row, Read_Mnemonic));
-        } else {
-            add("Mnemonic", table.Cell(row, Write_Mnemonic));
-        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            node.append_attribute(columns[c].attribute).set_value(values.at(c).c_str());
     }
+}
+
+void Save_Request_File(const std::filesystem::path& path, const Request_Table& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    const int used = table.Used_Rows();
+    for (int row = 1; row <= used; ++row) rows.push_back(Request_Row_Values(table, row));
+    pugi::xml_document doc;
+    Request_Document(table.Kind(), rows, doc);
     Save_Xml_File(path, doc);
 }

@@ -22,6 +22,13 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
 // file is replaced atomically and errors throw with the path in the text.
 void Save_Request_File(const std::filesystem::path& path, const Request_Table& table);
 
+// A table row's attribute values as the file stores them, in column order (list cells as
+// their codes).
+std::vector<std::string> Request_Row_Values(const Request_Table& table, int row);
+// The file's document for rows of attribute values in the column order of `kind`.
+void Request_Document(Request_Kind kind, const std::vector<std::vector<std::string>>& rows,
+                      pugi::xml_document& doc);
+
 // Helpers shared with the compiler, which reads the same files. Rows count from 1.
 // The row elements of a request file's root: its element children, in document order.
 std::vector<pugi::xml_node> Request_File_Rows(const pugi::xml_document& doc);

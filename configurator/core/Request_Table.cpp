@@ -3,6 +3,8 @@
 #include "Blank_Trim.h"
 #include "Text_To_Int.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace {
@@ -167,5 +169,29 @@ std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table)
     const int used = table.Used_Rows();
     for (int row = 1; row <= used; ++row)
         if (auto entry = Check_Row(table, row, rules)) return Request_Check_Failure{row, *entry};
+    return std::nullopt;
+}
+
+int Not_Selected_Entry(Request_Kind kind, int column)
+{
+    const Rule_Entries& rules = kind == Request_Kind::Read ? Read_Rules : Write_Rules;
+    if (column == Request_Col::CAN_Type) return rules.can_type_missing;
+    if (column == Request_Col::Type) return rules.type_missing;
+    return 0;
+}
+
+std::optional<std::string> List_Cell_Text(std::span<const char* const> items, std::string_view value)
+{
+    const std::string_view text = Trim_Blanks(value);
+    if (text.empty()) return std::string();
+    auto same = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    for (const char* item : items)
+        if (same(text, item)) return std::string(item);
+    if (const auto code = Text_To_Int_Strict(text))
+        if (*code >= 0 && static_cast<std::size_t>(*code) < items.size()) return std::string(items[*code]);
     return std::nullopt;
 }

@@ -97,3 +97,12 @@ struct Request_Check_Failure {
 
 // Checks rows 1..500 up to the first blank COB-ID; the first failure, or nothing.
 std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table);
+
+// The rule a list column fails with while its cell is empty ("!! CAN Type not selected",
+// "!! Type not selected"); 0 for a column without a list.
+int Not_Selected_Entry(Request_Kind kind, int column);
+
+// What a value brought in from outside (a CSV file, the clipboard) puts into a list cell:
+// the entry whose text it is (blanks around it and letter case aside), or the entry whose
+// code it is; nothing when it is neither, and the empty text for a blank value.
+std::optional<std::string> List_Cell_Text(std::span<const char* const> items, std::string_view value);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -37,4 +38,19 @@ bool Qt_Dialogs::Confirm(QWidget* parent, const QString& text)
 void Qt_Dialogs::Open_Url(const QString& url)
 {
     QDesktopServices::openUrl(QUrl(url));
+}
+
+void Qt_Dialogs::Notice(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+QString Qt_Dialogs::Open_File_Name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString Qt_Dialogs::Save_File_Name(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, path, filter);
 }

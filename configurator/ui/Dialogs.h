@@ -13,6 +13,14 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // Opens a web page in the user's browser; a failure is not reported.
     virtual void Open_Url(const QString& url) = 0;
+    // Information box with one OK button.
+    virtual void Notice(QWidget* parent, const QString& text) = 0;
+    // A file picked in a file dialog, to read or to write; empty when the user cancels.
+    // `filter` lists the file kinds as QFileDialog takes them.
+    virtual QString Open_File_Name(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+    virtual QString Save_File_Name(QWidget* parent, const QString& caption, const QString& path,
+                                   const QString& filter) = 0;
 };
 
 // The dialogs in use: the Qt ones unless a test installed its own.
@@ -24,4 +32,7 @@ public:
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
     void Open_Url(const QString& url) override;
+    void Notice(QWidget* parent, const QString& text) override;
+    QString Open_File_Name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
+    QString Save_File_Name(QWidget* parent, const QString& caption, const QString& path, const QString& filter) override;
 };

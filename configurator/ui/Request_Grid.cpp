@@ -54,7 +54,8 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(21);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be selected, for copying it to the clipboard.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 
@@ -129,6 +130,31 @@ int Request_Grid::Current_Row() const
     return currentRow() < 0 ? 1 : currentRow() + 1;
 }
 
+Grid_Cell Request_Grid::Current_Cell() const
+{
+    return {Current_Row(), currentColumn()};
+}
+
+Cell_Range Request_Grid::Selected_Cells() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) {
+        const Grid_Cell cell = Current_Cell();
+        const int column = std::max(cell.column, 1);
+        return {cell.row, column, cell.row, column};
+    }
+    // One block can be selected; its pieces (the current cell selected on its own, say) are
+    // joined into the rectangle around them.
+    Cell_Range block{Request_Rows, last_column_, 1, 1};
+    for (const QTableWidgetSelectionRange& r : ranges) {
+        block.top = std::min(block.top, r.topRow() + 1);
+        block.bottom = std::max(block.bottom, r.bottomRow() + 1);
+        block.left = std::min(block.left, std::max(r.leftColumn(), 1));
+        block.right = std::max(block.right, std::max(r.rightColumn(), 1));
+    }
+    return block;
+}
+
 void Request_Grid::Grid_Header_DblClick(int column)
 {
     if (!auto_size_() || column < 0 || column > last_column_) return;
@@ -148,6 +174,12 @@ bool Request_Grid::Enter_Move()
 
 void Request_Grid::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)) {
+        if (event->matches(QKeySequence::Copy)) emit Copy_Cells_Requested();
+        else emit Paste_Cells_Requested();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter belongs to the grid: it never reaches the window's default button. Enter in
         // an open cell editor arrives here too; its delegate commits and closes it from the

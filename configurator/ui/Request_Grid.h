@@ -2,6 +2,7 @@
 // The styled grid of a request window: a QTableWidget bound to the core's request table.
 // Column 0 is the fixed row number; rows are the data rows 1..500 (the header row is the
 // table's horizontal header).
+#include "Cell_Block.h"
 #include "Request_Table.h"
 #include "UComon.h"
 
@@ -26,10 +27,19 @@ public:
 
     // The row of the current cell as the model counts rows (1..500).
     int Current_Row() const;
+    // The current cell as the model counts rows and columns.
+    Grid_Cell Current_Cell() const;
+    // The selected block of data cells, or the current cell when nothing is selected.
+    Cell_Range Selected_Cells() const;
     Request_Kind Kind() const { return kind_; }
 
     // Grid_Header_DblClick: sizes column `column` to its widest text when the option is on.
     void Grid_Header_DblClick(int column);
+
+signals:
+    // Ctrl+C and Ctrl+V (the platform's copy and paste keys) outside a cell editor.
+    void Copy_Cells_Requested();
+    void Paste_Cells_Requested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

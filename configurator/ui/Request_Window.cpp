@@ -1,8 +1,10 @@
 #include "Request_Window.h"
 
 #include "Dialogs.h"
+#include "Transfer_Entry.h"
 #include "Window_Parts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,17 @@ Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind k
     connect(Btn_CopyRow, &QPushButton::clicked, this, &Request_Window::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &Request_Window::Btn_PasteRowClick);
 
+    Act_Import_CSV = new QAction(sga);
+    Act_Import_CSV->setObjectName("Act_Import_CSV");
+    Act_Export_CSV = new QAction(sga);
+    Act_Export_CSV->setObjectName("Act_Export_CSV");
+    sga->addActions({Act_Import_CSV, Act_Export_CSV});
+    sga->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(Act_Import_CSV, &QAction::triggered, this, &Request_Window::Import_CSV);
+    connect(Act_Export_CSV, &QAction::triggered, this, &Request_Window::Export_CSV);
+    connect(sga, &Request_Grid::Copy_Cells_Requested, this, &Request_Window::Copy_Cells);
+    connect(sga, &Request_Grid::Paste_Cells_Requested, this, &Request_Window::Paste_Cells);
+
     resize(client_width, 337);
     Center_On_Screen(this);
 }
@@ -76,6 +89,8 @@ void Request_Window::Set_Lang()
         button->setText(app_.Text(caption));
         button->setToolTip(app_.Text(hint));
     }
+    Act_Import_CSV->setText(app_.Text(Transfer_Entry::Import_Menu));
+    Act_Export_CSV->setText(app_.Text(Transfer_Entry::Export_Menu));
     const Request_Kind kind = sga->Kind();
     QStringList headers{app_.Text(Request_Window_Entries(kind).row_header)};
     Hint.clear();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -33,6 +34,11 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // The table's context menu and the clipboard keys (Request_Window_Transfer.cpp).
+    void Import_CSV();    // replaces the table's rows, once every row of the file passes the checks
+    void Export_CSV();    // the rows OK would save, as the file would store them
+    void Copy_Cells();    // the selected block to the clipboard as tab-separated text
+    void Paste_Cells();   // the clipboard's block at the current cell
 
     bool Do_Copy() const { return editor_.Do_Copy(); }
 
@@ -44,6 +50,8 @@ public:
     QPushButton* Btn_InsRow;
     QPushButton* Btn_CopyRow;
     QPushButton* Btn_PasteRow;
+    QAction* Act_Import_CSV;
+    QAction* Act_Export_CSV;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +62,7 @@ protected:
 private:
     void Grid_To_Table();
     void Table_To_Grid();
+    QString Csv_Filter() const;
 
     Request_Editor editor_;
     Request_Window_Texts texts_;

@@ -19,8 +19,9 @@ Message_Catalogue Builtin()
 
 } // namespace
 
-// 253 texts, plus entry 742: the update window's error for a tool that cannot be started.
-TEST(Catalogue, Builtin_Table_Has_254_Texts_And_Blanks_Elsewhere)
+// 253 texts, plus entry 742 (the update window's error for a tool that cannot be started) and
+// entries 804 to 820 (CSV import and export, block paste).
+TEST(Catalogue, Builtin_Table_Has_271_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -29,8 +30,8 @@ TEST(Catalogue, Builtin_Table_Has_254_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 254);
-    EXPECT_EQ(Builtin_Texts().size(), 254u);
+    EXPECT_EQ(texts, 271);
+    EXPECT_EQ(Builtin_Texts().size(), 271u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");

@@ -35,6 +35,26 @@ struct Fake_Dialogs : Dialogs {
         return a;
     }
     void Open_Url(const QString& url) override { urls << url; }
+    void Notice(QWidget*, const QString& text) override { notices << text; }
+    std::deque<QString> file_names; // for the file dialogs; a cancel when empty
+    QStringList notices, file_dialogs;
+    QString Open_File_Name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        return Next_File(caption);
+    }
+    QString Save_File_Name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        return Next_File(caption);
+    }
+    QString Next_File(const QString& caption)
+    {
+        file_dialogs << caption;
+        if (file_names.empty())
+            return {};
+        const QString name = file_names.front();
+        file_names.pop_front();
+        return name;
+    }
 };
 
 inline QApplication& Test_App()

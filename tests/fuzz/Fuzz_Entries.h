@@ -21,6 +21,8 @@ int Fuzz_Var_File(const std::uint8_t* data, std::size_t size);
 int Fuzz_Var2_File(const std::uint8_t* data, std::size_t size);
 int Fuzz_Image_Dump(const std::uint8_t* data, std::size_t size);
 int Fuzz_Adapter_Reports(const std::uint8_t* data, std::size_t size);
+int Fuzz_Request_Csv(const std::uint8_t* data, std::size_t size);
+int Fuzz_Decompile(const std::uint8_t* data, std::size_t size);
 
 using Fuzz_Function = int (*)(const std::uint8_t*, std::size_t);
 

@@ -33,6 +33,9 @@ constexpr std::string_view Xml_Tokens[] = {"<", ">", "</", "/>", "=\"", "\"", "&
                                            "lastproj", "projectname", "CAN_Data_HB", " ", "\r\n"};
 constexpr std::string_view Image_Tokens[] = {std::string_view("\0\0\0\0", 4), "\xFF\xFF\xFF\xFF",
                                              "\x80\x00\x00\x00", "\"", "\\", "\x01"};
+constexpr std::string_view Csv_Tokens[] = {",", ";", "\t", "\"", "\"\"", "\r\n", "\n", "\r", "\xEF\xBB\xBF", "0x",
+                                           "COB", "CAN_Type", "Type", "Max_Error", "Mnemonic", "CAN 2.0B (29 bits)",
+                                           "Coil Status", "Holding Register", "1", "-1", " "};
 constexpr std::string_view Adapter_Tokens[] = {"PR=", "220559FF", "220559FE", " ", "08", "\r\n", "\r", "\n",
                                                "4F2E4B2E", "3030303030303030", "ZZ", "PR=220559FF "};
 
@@ -48,6 +51,8 @@ const Fuzz_Entry Entries[] = {
     {"Var2_File", Fuzz_Var2_File, Xml_Tokens, 1000},
     {"Image_Dump", Fuzz_Image_Dump, Image_Tokens, 1500},
     {"Adapter_Reports", Fuzz_Adapter_Reports, Adapter_Tokens, 3000},
+    {"Request_Csv", Fuzz_Request_Csv, Csv_Tokens, 1500},
+    {"Decompile", Fuzz_Decompile, Image_Tokens, 1500},
 };
 
 // The input being run, for the report a sanitizer prints before it ends the process.

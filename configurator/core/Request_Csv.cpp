@@ -1,0 +1,204 @@
+#include "Request_Csv.h"
+
+#include "Blank_Trim.h"
+#include "Csv.h"
+#include "Request_File.h"
+#include "Transfer_Entry.h"
+#include "ULanguage.h"
+#include "Xml_File.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace {
+
+constexpr std::string_view Csv_Line_End = "\r\n";
+
+bool Same_Name(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Columns a CSV file may leave out, and what their cells hold then (as the window loads a
+// row without them).
+std::optional<std::string> Optional_Default(Request_Kind kind, int column)
+{
+    if (kind == Request_Kind::Read && column == Request_Col::Read_Max_Error) return "0";
+    if (column == (kind == Request_Kind::Read ? Request_Col::Read_Mnemonic : Request_Col::Write_Mnemonic))
+        return "";
+    return std::nullopt;
+}
+
+bool All_Blank(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Is_Blank_Text(f); });
+}
+
+} // namespace
+
+Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<std::string> header;
+    for (const Request_Column& column : Request_Columns(kind)) header.emplace_back(column.attribute);
+    Csv_Export out{Csv_Line(header, ',', Csv_Line_End), static_cast<int>(rows.size())};
+    for (const std::vector<std::string>& row : rows) out.bytes += Csv_Line(row, ',', Csv_Line_End);
+    return out;
+}
+
+Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind kind)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (std::filesystem::exists(file)) {
+        pugi::xml_document doc;
+        Load_Xml_File(file, doc);
+        int row = 0;
+        for (const pugi::xml_node& node : Request_File_Rows(doc)) {
+            ++row;
+            std::vector<std::string> values;
+            for (const Request_Column& column : Request_Columns(kind)) {
+                const pugi::xml_attribute attribute = node.attribute(column.attribute);
+                const std::optional<std::string> fallback = Optional_Default(kind, column.column);
+                if (!attribute && fallback) values.push_back(*fallback);
+                else values.emplace_back(Required_Attribute(node, column.attribute, file, row));
+            }
+            rows.push_back(std::move(values));
+        }
+    }
+    return Request_Csv(kind, rows);
+}
+
+Csv_Export Request_Csv_From_Table(const Request_Table& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    const int used = table.Used_Rows();
+    for (int row = 1; row <= used; ++row) rows.push_back(Request_Row_Values(table, row));
+    return Request_Csv(table.Kind(), rows);
+}
+
+Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind)
+{
+    using namespace Transfer_Entry;
+    Csv_Import result(kind);
+    const std::string text = Decode_Text_File(bytes);
+    const std::size_t first_line = std::min(text.find_first_not_of("\r\n"), text.size());
+    const Csv_Text csv = Parse_Csv(text, Detect_Csv_Delimiter(std::string_view(text).substr(first_line)));
+    const std::span<const Request_Column> columns = Request_Columns(kind);
+
+    // A fault in the file's shape stops reading there; the rows before it are checked
+    // first, so the error reported is the first one in line order.
+    std::optional<Csv_Import_Error> shape_error;
+    std::vector<int> row_lines;
+    std::map<std::pair<int, int>, std::string> unlisted;   // (row, column): the value given
+
+    auto record = csv.records.begin();
+    while (record != csv.records.end() && All_Blank(record->fields)) ++record;
+    if (record == csv.records.end()) {
+        result.error = csv.open_quote_line ? Csv_Import_Error{csv.open_quote_line, Open_Quote, {}}
+                                           : Csv_Import_Error{1, No_Header, {}};
+        return result;
+    }
+
+    // The header: per field its data column, 0 for a field without a name.
+    const int header_line = record->line;
+    std::vector<int> column_of;
+    for (const std::string& field : record->fields) {
+        const std::string name(Trim_Blanks(field));
+        int column = 0;
+        if (!name.empty()) {
+            const auto found = std::find_if(columns.begin(), columns.end(),
+                                            [&](const Request_Column& c) { return Same_Name(name, c.attribute); });
+            if (found == columns.end()) {
+                result.error = Csv_Import_Error{header_line, Unknown_Column, name};
+                return result;
+            }
+            column = found->column;
+            if (std::find(column_of.begin(), column_of.end(), column) != column_of.end()) {
+                result.error = Csv_Import_Error{header_line, Duplicate_Column, name};
+                return result;
+            }
+        }
+        column_of.push_back(column);
+    }
+    for (const Request_Column& c : columns) {
+        if (std::find(column_of.begin(), column_of.end(), c.column) == column_of.end() &&
+            !Optional_Default(kind, c.column)) {
+            result.error = Csv_Import_Error{header_line, Missing_Column, c.attribute};
+            return result;
+        }
+    }
+
+    for (++record; record != csv.records.end() && !shape_error; ++record) {
+        const std::vector<std::string>& fields = record->fields;
+        if (All_Blank(fields)) continue;
+        const int line = record->line;
+        const bool extra_data = fields.size() > column_of.size() &&
+            !std::all_of(fields.begin() + static_cast<std::ptrdiff_t>(column_of.size()), fields.end(),
+                         [](const std::string& f) { return Is_Blank_Text(f); });
+        if (fields.size() < column_of.size() || extra_data) {
+            shape_error = Csv_Import_Error{line, Field_Count, std::to_string(fields.size())};
+            break;
+        }
+        if (result.rows == Request_Rows) {
+            shape_error = Csv_Import_Error{line, Too_Many_Rows, {}};
+            break;
+        }
+        const int row = result.rows + 1;
+        std::vector<std::string> cells(columns.size());
+        for (const Request_Column& c : columns)
+            if (const auto fallback = Optional_Default(kind, c.column)) cells[static_cast<std::size_t>(c.column - 1)] = *fallback;
+        for (std::size_t f = 0; f < column_of.size(); ++f) {
+            const int column = column_of[f];
+            if (column == 0) {
+                if (!Is_Blank_Text(fields[f])) shape_error = Csv_Import_Error{line, Unnamed_Column, std::to_string(f + 1)};
+                continue;
+            }
+            const Request_Column& c = columns[static_cast<std::size_t>(column - 1)];
+            std::string& cell = cells[static_cast<std::size_t>(column - 1)];
+            if (c.items.empty()) {
+                cell = fields[f];
+            } else if (auto item = List_Cell_Text(c.items, fields[f])) {
+                cell = std::move(*item);
+            } else {
+                cell.clear();
+                unlisted[{row, column}] = fields[f];
+            }
+        }
+        if (shape_error) break;
+        if (Is_Blank_Text(cells[Request_Col::COB - 1])) {
+            shape_error = Csv_Import_Error{line, Blank_COB, {}};
+            break;
+        }
+        result.table.Set_Row(row, cells);
+        row_lines.push_back(line);
+        result.rows = row;
+    }
+    if (!shape_error && csv.open_quote_line) shape_error = Csv_Import_Error{csv.open_quote_line, Open_Quote, {}};
+
+    if (const auto failure = Controllo_dati(result.table)) {
+        std::string detail;
+        for (int column : {Request_Col::CAN_Type, Request_Col::Type}) {
+            const auto value = unlisted.find({failure->row, column});
+            if (value != unlisted.end() && failure->entry == Not_Selected_Entry(kind, column))
+                detail = " (\"" + value->second + "\")";
+        }
+        result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, detail};
+    } else {
+        result.error = shape_error;
+    }
+    return result;
+}
+
+Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const std::filesystem::path& table_file)
+{
+    Csv_Import result = Request_Table_From_Csv(bytes, kind);
+    if (!result.error) Save_Request_File(table_file, result.table);
+    return result;
+}
+
+std::string Csv_Import_Error_Text(const Csv_Import_Error& error, const std::function<std::string(int entry)>& catalogue)
+{
+    return catalogue(Transfer_Entry::Error_In_Line) + std::to_string(error.line) + catalogue(error.entry) + error.detail;
+}

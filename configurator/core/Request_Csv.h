@@ -1,0 +1,58 @@
+#pragma once
+// The request tables as CSV for spreadsheets. Export: a header line with the file's
+// attribute names in the file's order, then one line per row with the values exactly as
+// the file stores them; UTF-8, comma, CR LF. Import takes what spreadsheets write and
+// applies the checks of the window's OK to every row.
+#include "Request_Table.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A CSV file is read only up to this size; 500 rows of a table stay far below it.
+inline constexpr std::size_t Max_Csv_Bytes = 16 * 1024 * 1024;
+
+struct Csv_Export {
+    std::string bytes;
+    int rows = 0;
+};
+
+// Header and rows of attribute values (in the column order of `kind`) as CSV.
+Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::string>>& rows);
+// The rows of a request file as it stores them. A missing Max_Error reads as "0" and a
+// missing Mnemonic as empty, as the window loads them; a missing file gives no rows; a
+// file that is not well-formed or a row without another attribute throws naming both.
+Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind kind);
+// The rows that OK would save from the table, as the file would store them.
+Csv_Export Request_Csv_From_Table(const Request_Table& table);
+
+struct Csv_Import_Error {
+    int line = 0;          // CSV line, 1 being the header line
+    int entry = 0;         // the rule's catalogue entry
+    std::string detail;    // follows the rule's text: a column name, a value, a count
+    bool operator==(const Csv_Import_Error&) const = default;
+};
+
+struct Csv_Import {
+    explicit Csv_Import(Request_Kind kind) : table(kind) {}
+    Request_Table table;   // the rows read; complete only without an error
+    int rows = 0;
+    std::optional<Csv_Import_Error> error;
+};
+
+// Reads CSV bytes (UTF-8 with or without byte-order mark, or what Decode_Text_File reads)
+// into a table. Comma, semicolon or tab are told from the header line, which names the
+// columns in any order (attribute names, letter case aside); a missing Max_Error column
+// gives "0" and a missing Mnemonic column empty cells. The list columns take a code or a
+// list text. Empty lines are skipped. The first error in line order is returned.
+Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind);
+
+// Request_Table_From_Csv; only when every row passes is `table_file` replaced (atomically,
+// a read-only file refused, errors thrown naming it).
+Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const std::filesystem::path& table_file);
+
+// "Error in CSV line " + line + the rule's text + detail. `catalogue` gives an entry's text.
+std::string Csv_Import_Error_Text(const Csv_Import_Error& error, const std::function<std::string(int entry)>& catalogue);

@@ -1,0 +1,22 @@
+#pragma once
+// Catalogue entries of the request tables' CSV import and export and of the clipboard
+// block paste, in the shared table-editing block.
+namespace Transfer_Entry {
+inline constexpr int Import_Menu = 804;        // "Import CSV..."
+inline constexpr int Export_Menu = 805;        // "Export CSV..."
+inline constexpr int Error_In_Line = 806;      // "Error in CSV line ", then the line and a rule
+inline constexpr int Unknown_Column = 807;
+inline constexpr int Duplicate_Column = 808;
+inline constexpr int Missing_Column = 809;
+inline constexpr int Field_Count = 810;
+inline constexpr int Open_Quote = 811;
+inline constexpr int Blank_COB = 812;
+inline constexpr int Too_Many_Rows = 813;
+inline constexpr int Unnamed_Column = 814;
+inline constexpr int No_Header = 815;
+inline constexpr int Replace_Question = 816;   // import over a table that holds data
+inline constexpr int Cells_Dropped = 817;      // then the number of cells
+inline constexpr int Cells_Not_Listed = 818;   // then the number of cells
+inline constexpr int CSV_Files = 819;          // file-dialog filter names
+inline constexpr int All_Files = 820;
+} // namespace Transfer_Entry

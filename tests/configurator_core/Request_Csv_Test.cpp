@@ -1,0 +1,189 @@
+#include "Configuration_Fixture.h"
+
+#include "Request_Csv.h"
+#include "Request_File.h"
+#include "Transfer_Entry.h"
+#include "ULanguage.h"
+
+#include <gtest/gtest.h>
+
+using namespace config_test;
+
+namespace {
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+// A table as the window saves it, with the texts a user may type.
+Request_Table Typed_Table(Request_Kind kind)
+{
+    Request_Table table(kind);
+    const bool read = kind == Request_Kind::Read;
+    const std::vector<std::vector<std::string>> rows = {
+        {"0x181", "CAN 2.0A (11 bits)", "1", "0", "Holding Register", "4", "1000", "3", "Temp, \"A\" <1> & b"},
+        {" 0x18FF0001", "CAN 2.0B (29 bits)", "$F7", "0x10", "Coil Status", "64", "0", "", "Gradi \xC2\xB0" "C\r\nsecond line"},
+        {"385", "CAN 2.0A (11 bits)", "247", "65535", read ? "Input Register" : "Holding Register", "1", "1000000", "0", ""},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<std::string> cells = rows[r];
+        if (!read) cells = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[8]};
+        table.Set_Row(static_cast<int>(r) + 1, cells);
+    }
+    return table;
+}
+
+std::string Text(const Csv_Import_Error& error)
+{
+    Message_Catalogue catalogue;
+    catalogue.Load_Builtin();
+    return Csv_Import_Error_Text(error, [&](int entry) { return catalogue.Get(entry); });
+}
+
+TEST(Request_Csv, ExportThenImportGivesBackTheFileByteForByte)
+{
+    for (Request_Kind kind : {Request_Kind::Read, Request_Kind::Write}) {
+        SCOPED_TRACE(kind == Request_Kind::Read ? "var.xml" : "var2.xml");
+        Temp_Folder dir;
+        const std::filesystem::path file = dir / "table.xml";
+        Save_Request_File(file, Typed_Table(kind));
+        const std::string saved = Read_Text(file);
+
+        const Csv_Export csv = Request_Csv_From_File(file, kind);
+        EXPECT_EQ(csv.rows, 3);
+        const std::string header = kind == Request_Kind::Read
+            ? "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
+            : "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n";
+        EXPECT_EQ(csv.bytes.rfind(header, 0), 0u) << csv.bytes;
+        EXPECT_NE(csv.bytes.find(kind == Request_Kind::Read ? "0x181,0,1,0,2,4,1000,3,\"Temp, \"\"A\"\" <1> & b\"\r\n"
+                                                            : "0x181,0,1,0,1,4,\"Temp, \"\"A\"\" <1> & b\"\r\n"),
+                  std::string::npos) << csv.bytes;
+        // What the window would save from its table is what the file holds.
+        EXPECT_EQ(Request_Csv_From_Table(Typed_Table(kind)).bytes, csv.bytes);
+
+        std::filesystem::remove(file);
+        const Csv_Import imported = Import_Request_Csv(csv.bytes, kind, file);
+        ASSERT_FALSE(imported.error) << Text(*imported.error);
+        EXPECT_EQ(imported.rows, 3);
+        EXPECT_EQ(Read_Text(file), saved);
+    }
+}
+
+TEST(Request_Csv, ExportOfFilesTheWindowDidNotWrite)
+{
+    Temp_Folder dir;
+    EXPECT_EQ(Request_Csv_From_File(dir / "none.xml", Request_Kind::Write).bytes,
+              "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n");
+    // Stored values go out as stored; a row without Max_Error or Mnemonic as the window loads it.
+    Write_Text(dir / "var.xml", Request_Xml(R"(<row COB="1" CAN_Type="2" ID_Modbus="1" Address_Word="0" Type="7" Quantity="1" CycTime="0"/>)"));
+    EXPECT_EQ(Request_Csv_From_File(dir / "var.xml", Request_Kind::Read).bytes,
+              "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n1,2,1,0,7,1,0,0,\r\n");
+    Write_Text(dir / "var.xml", Request_Xml(R"(<row COB="1" CAN_Type="0"/>)"));
+    EXPECT_THROW(Request_Csv_From_File(dir / "var.xml", Request_Kind::Read), std::runtime_error);
+}
+
+TEST(Request_Csv, ImportsASpreadsheetFile)
+{
+    // Semicolons, a byte-order mark, quoted fields, columns in another order, list texts and
+    // codes, no Max_Error column, LF line ends, blank lines and a padded header.
+    const std::string csv = BOM +
+        "Mnemonic;COB;can_type;ID_Modbus;Address_Word;Type;Quantity;CycTime;\n"
+        "\"Pressure; inlet\";0x181;CAN 2.0A (11 bits);1;\"0\";holding register;2;500;\n"
+        "\n"
+        "\"say \"\"hi\"\"\";0x18FF0001;1;2;10;1;8;0;;\n"
+        ";;;;;;;;\n";
+    Temp_Folder dir;
+    const Csv_Import imported = Import_Request_Csv(csv, Request_Kind::Read, dir / "var.xml");
+    ASSERT_FALSE(imported.error) << Text(*imported.error);
+    EXPECT_EQ(imported.rows, 2);
+    EXPECT_EQ(imported.table.Row(1), (std::vector<std::string>{"0x181", "CAN 2.0A (11 bits)", "1", "0", "Holding Register",
+                                                               "2", "500", "0", "Pressure; inlet"}));
+    EXPECT_EQ(imported.table.Row(2), (std::vector<std::string>{"0x18FF0001", "CAN 2.0B (29 bits)", "2", "10",
+                                                               "Input Status", "8", "0", "0", "say \"hi\""}));
+    EXPECT_EQ(Read_Text(dir / "var.xml"),
+              Request_Xml(R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="2" CycTime="500" Max_Error="0" Mnemonic="Pressure; inlet"/>)"
+                          R"(<row COB="0x18FF0001" CAN_Type="1" ID_Modbus="2" Address_Word="10" Type="1" Quantity="8" CycTime="0" Max_Error="0" Mnemonic="say &quot;hi&quot;"/>)"));
+
+    // Tab-separated, without the optional Mnemonic column, into the write table; an empty file
+    // with only its header empties the table.
+    const Csv_Import tabs = Request_Table_From_Csv("COB\tCAN_Type\tID_Modbus\tAddress_Word\tType\tQuantity\r\n"
+                                                   "0x201\t0\t1\t16\tHolding Register\t2\r\n",
+                                                   Request_Kind::Write);
+    ASSERT_FALSE(tabs.error) << Text(*tabs.error);
+    EXPECT_EQ(tabs.table.Row(1), (std::vector<std::string>{"0x201", "CAN 2.0A (11 bits)", "1", "16", "Holding Register", "2", ""}));
+    const Csv_Import header_only = Import_Request_Csv("COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity\r\n",
+                                                      Request_Kind::Write, dir / "var2.xml");
+    ASSERT_FALSE(header_only.error);
+    EXPECT_EQ(Read_Text(dir / "var2.xml"), "<COB_Request/><!--SW_VERSION = 2.000-->");
+}
+
+// Each bad file names its line and the rule, and leaves the table file as it was.
+TEST(Request_Csv, BadFileNamesItsLineAndWritesNothing)
+{
+    const std::string header = "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n";
+    const std::string good = "0x181,0,1,0,2,4,1000,3,ok\r\n";
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"COB-ID out of range", header + good + "0x800,0,1,0,2,4,1000,3,\r\n",
+         "Error in CSV line 3!! COB-ID must be between 0x000 and 0x7FF"},
+        {"address device", header + good + good + "0x181,1,248,0,2,4,1000,3,\r\n",
+         "Error in CSV line 4!! Address Device must be between 1 and 247"},
+        {"quantity of registers", header + "1,0,1,0,Input Register,5,0,0,\r\n",
+         "Error in CSV line 2!! N\xC2\xB0 Register must be between 1 and 4"},
+        {"cyclic time empty", header + "1,0,1,0,0,1,,0,\r\n",
+         "Error in CSV line 2!! Cyclic Time must be between 0 and 1000000ms"},
+        {"list value that is neither text nor code", header + "1,0,1,0,Holding Registers,1,0,0,\r\n",
+         "Error in CSV line 2!! Type not selected (\"Holding Registers\")"},
+        {"CAN type code outside the list", header + "1,2,1,0,0,1,0,0,\r\n",
+         "Error in CSV line 2!! CAN Type not selected (\"2\")"},
+        {"line counted across a quoted line break", header + "1,0,1,0,0,1,0,0,\"a\r\nb\"\r\n1,0,0,0,0,1,0,0,\r\n",
+         "Error in CSV line 4!! Address Device must be between 1 and 247"},
+        {"unknown column", "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Errors\r\n" + good,
+         "Error in CSV line 1!! Unknown column: Max_Errors"},
+        {"column named twice", "COB,cob\r\n", "Error in CSV line 1!! Column named twice: cob"},
+        {"missing column", "COB,CAN_Type,ID_Modbus,Address_Word,Type,CycTime\r\n",
+         "Error in CSV line 1!! Missing column: Quantity"},
+        {"too few fields", header + "1,0,1\r\n", "Error in CSV line 2!! Number of fields different from the header line: 3"},
+        {"data beyond the header", header + good + "1,0,1,0,0,1,0,0,,x\r\n",
+         "Error in CSV line 3!! Number of fields different from the header line: 10"},
+        {"value under an empty header cell", "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,,Mnemonic\r\n"
+                                             "1,0,1,0,0,1,0,5,\r\n",
+         "Error in CSV line 2!! Value in a column without a name, field 8"},
+        {"blank COB-ID in a row with data", header + good + " ,0,1,0,2,4,1000,3,\r\n" + good,
+         "Error in CSV line 3!! COB-ID empty in a row that holds data"},
+        {"a rule fails before a later shape fault", header + "0x800,0,1,0,2,4,1000,3,\r\n1,0\r\n",
+         "Error in CSV line 2!! COB-ID must be between 0x000 and 0x7FF"},
+        {"quote that never closes", header + good + "1,0,1,0,0,1,0,0,\"open\r\n",
+         "Error in CSV line 3!! Quoted field without its closing quote"},
+        {"empty file", "", "Error in CSV line 1!! No header line"},
+    };
+    Temp_Folder dir;
+    const std::filesystem::path file = dir / "var.xml";
+    const std::string before = Request_Xml(R"(<row COB="0x7FF" CAN_Type="0" ID_Modbus="9" Address_Word="0" Type="0" Quantity="1" CycTime="0" Max_Error="0" Mnemonic="keep"/>)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write_Text(file, before);
+        const Csv_Import result = Import_Request_Csv(c.csv, Request_Kind::Read, file);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(Text(*result.error), c.text);
+        EXPECT_EQ(Read_Text(file), before);
+    }
+}
+
+TEST(Request_Csv, FiveHundredRowsAtMost)
+{
+    std::string csv = "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n";
+    for (int i = 0; i < 500; ++i) csv += std::to_string(i) + ",0,1,0,0,1,row " + std::to_string(i) + "\r\n";
+    const Csv_Import full = Request_Table_From_Csv(csv, Request_Kind::Write);
+    ASSERT_FALSE(full.error);
+    EXPECT_EQ(full.table.Cell(500, Request_Col::Write_Mnemonic), "row 499");
+
+    csv += "500,0,1,0,0,1,\r\n";
+    const Csv_Import over = Request_Table_From_Csv(csv, Request_Kind::Write);
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(*over.error, (Csv_Import_Error{502, Transfer_Entry::Too_Many_Rows, ""}));
+}
+
+} // namespace
