@@ -81,7 +81,7 @@ TEST_F(Struttorc_Tables, WrongUsageAndMissingThings)
         {{"export", Conf(), "both"}, 2, "\"both\" is neither read nor write"},
         {{"import", Conf(), "read"}, 2, "Usage: struttorc import"},
         {{"decompile", "a", "b"}, 2, "Usage: struttorc decompile"},
-        {{"decompile", "--fast", "a", "b", "c"}, 2, "unknown option \"--fast\""},
+        {{"decompile", "--fast", "a", "b", "c"}, 2, "unknown option --fast"},
         {{"export", (scratch / "nowhere").string(), "read"}, 1, "is not a folder"},
         {{"import", Conf(), "read", csv}, 1, "Cannot read file \"" + csv + "\": it does not exist"},
         {{"decompile", csv, csv, (scratch / "out").string()}, 1, "it does not exist"},
