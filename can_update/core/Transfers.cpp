@@ -2,6 +2,7 @@
 #include "UUSB_CAN.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -23,17 +24,18 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
     CurAddr = StartAddr.load();
     ImageStart = StartAddr;
     Close_File();
+    FailReason.clear();
+    auto refuse = [&](std::string reason) {
+        Close_File();
+        FailReason = std::move(reason);
+        return -2;
+    };
     File = std::fopen(FileName.c_str(), "rb");
-    if (!File) return -2;
-    if (std::fseek(File, 0, SEEK_END) != 0) {
-        Close_File();
-        return -2;
-    }
-    long length = std::ftell(File);
-    if (length < 0) {
-        Close_File();
-        return -2;
-    }
+    if (!File) return refuse("Cannot open the file " + FileName + ": " + std::strerror(errno));
+    long length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
+    if (length < 0) return refuse("Cannot read the file " + FileName);
+    // Whoever asked for it, a file whose padded blocks would run past its area never starts.
+    if (auto problem = Check_Fits_Area(kind, FileName, static_cast<std::uint64_t>(length))) return refuse(*problem);
     std::rewind(File);
     size = static_cast<std::uint32_t>(length);
     EndAddr = StartAddr + size;
@@ -201,5 +203,9 @@ void TUSB_CAN::Serve_Write_Buffer()
 void TUSB_CAN::Serve_Search()
 {
     SearchResult = SearchDevice(SearchIndex);
+    if (Stopping && SearchResult <= 0) {
+        Fail_Request("Stopped by the user");
+        return;
+    }
     End_Request();
 }
