@@ -292,6 +292,8 @@ void TFMain::Add_Note(const QString& text)
     L_Run_Note->show();
     const QMargins m = layout()->contentsMargins();
     const int height = L_Run_Note->heightForWidth(Base_Size.width() - m.left() - m.right());
+    // The note takes exactly its lines, so the panels above keep the room they had.
+    L_Run_Note->setFixedHeight(height);
     setFixedSize(Base_Size.width(), Base_Size.height() + height + layout()->spacing());
     Repaint();
 }
