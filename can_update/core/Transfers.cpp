@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 void Put_Le32(std::uint8_t* at, std::uint32_t v)
@@ -30,6 +31,13 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
         FailReason = std::move(reason);
         return -2;
     };
+    // Only a regular file has a size to check: a pipe would block the open, a device file
+    // would pass for an empty image.
+    std::error_code ec;
+    const auto type = std::filesystem::status(FileName, ec).type();
+    if (type == std::filesystem::file_type::not_found) return refuse("Cannot open the file " + FileName + ": no such file");
+    if (type != std::filesystem::file_type::regular)
+        return refuse("Cannot open the file " + FileName + ": not a regular file");
     File = std::fopen(FileName.c_str(), "rb");
     if (!File) return refuse("Cannot open the file " + FileName + ": " + std::strerror(errno));
     long length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
