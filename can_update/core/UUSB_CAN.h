@@ -69,7 +69,6 @@ public:
     // Asked from the window thread: the running request ends as failed once the block in hand
     // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
-    bool Stop_Requested() const { return Stopping; }
 
     // --- adapter commands ---
     void SendLine(const std::string& text);
