@@ -2,6 +2,7 @@
 
 #include "Compare_Files.h"
 #include "Ports.h"
+#include "Update_Checks.h"
 
 #include <chrono>
 #include <ctime>
@@ -57,6 +58,10 @@ public:
         R.Firmware = Args.DoFirmwareWrite ? 1 : 0;
         R.Project = Args.DoProjectWrite ? 1 : 0;
         Show();
+        if (!Files_Pass()) {
+            Host.Show_Note(Note_Nothing_Sent);
+            return Done();
+        }
 
         Worker.Start(Port_Device_Path(Args.PortArg));
         if (!Worker.Wait_Opened(Open_Timeout_Ms))
@@ -66,6 +71,10 @@ public:
 
         if (Worker.StartSearch(Args.CanIndexArg) != 1) throw std::runtime_error("The worker is busy");
         Wait();
+        if (Worker.Failed) {  // stopped by the user
+            Host.Show_Note(Worker.FailReason);
+            return R;
+        }
         if (Worker.SearchResult <= 0) {
             R.Init = 2;
             Show();
@@ -74,23 +83,69 @@ public:
         R.Init = 1;
         Show();
         Host.Pause(500);
-
-        if (Args.DoFirmwareWrite) Firmware_Step();
-        Host.Pause(500);
-        if (Args.DoFirmwareWrite && R.Firmware != 2) {
-            Host.Pause(500);
-            Worker.GoToApplication();
-            return Done();
-        }
-        if (Args.DoProjectWrite) Project_Step();
-        if (Args.DoProjectWrite && (R.Project == 2 || R.Project == 7)) {
-            Host.Pause(500);
-            Worker.GoToApplication();
+        try {
+            Steps();
+        } catch (const LinkError& e) {
+            Transfer_Broken(e.what());
+            throw;
         }
         return Done();
     }
 
 private:
+    void Steps()
+    {
+        if (Args.DoFirmwareWrite) Firmware_Step();
+        Host.Pause(500);
+        if (Args.DoFirmwareWrite && R.Firmware != 2) {
+            // A firmware that was not found was not touched: the old one may run again. One
+            // written in part or not verified must not: the boot loader stays for a second run.
+            if (R.Firmware == 7) {
+                Host.Pause(500);
+                Worker.GoToApplication();
+            } else {
+                Host.Show_Note(Note_Firmware_Unfinished);
+            }
+            return;
+        }
+        if (Args.DoProjectWrite) Project_Step();
+        if (Args.DoProjectWrite && (R.Project == 2 || R.Project == 7)) {
+            Host.Pause(500);
+            Worker.GoToApplication();
+        } else if (Args.DoProjectWrite) {
+            Host.Show_Note(Note_Project_Unfinished);
+        }
+    }
+
+    // Nothing is sent unless every file of the run may go to its device area.
+    bool Files_Pass()
+    {
+        bool pass = true;
+        auto check = [&](Auto_Line line, std::optional<std::string> problem) {
+            if (!problem) return;
+            Host.Step_Failed(line, *problem);
+            Set(line, 5);
+            pass = false;
+        };
+        if (Args.DoFirmwareWrite) check(Auto_Line::Firmware, Check_Firmware_File(Args.FirmwareFileArg));
+        if (Args.DoProjectWrite) check(Auto_Line::Project, Check_Project_Files(Project_Folder(Args.ProjectDirArg)));
+        return pass;
+    }
+
+    // The line of the transfer that a dropped link cut short shows it; the run ends there.
+    void Transfer_Broken(const std::string& reason)
+    {
+        bool broken = false;
+        for (Auto_Line line : {Auto_Line::Firmware, Auto_Line::Project}) {
+            int code = line == Auto_Line::Firmware ? R.Firmware : R.Project;
+            if (code != 3 && code != 4) continue;
+            Host.Step_Failed(line, reason);
+            Set(line, 5);
+            broken = true;
+        }
+        if (broken) Host.Show_Note(Note_Link_Lost);
+    }
+
     Auto_Run_Result Done()
     {
         R.Success = R.Init == 1 && (!Args.DoFirmwareWrite || R.Firmware == 2) &&
@@ -122,7 +177,7 @@ private:
     {
         Worker.FileName = path;
         if (Worker.StartFileWrite(kind, size) != 1) {
-            Host.Step_Failed(line, "Cannot open the file " + path);
+            Host.Step_Failed(line, Worker.FailReason.empty() ? "Cannot open the file " + path : Worker.FailReason);
             Set(line, 5);
             return false;
         }
@@ -131,23 +186,20 @@ private:
         return !Failed(line);
     }
 
-    // Reads the area back into copy and compares; the line ends at 2, 5 or 6.
-    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size, const std::string& copy)
+    // Reads the area back into a temporary copy and compares; the line ends at 2, 5 or 6.
+    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size, const std::string& copy_path)
     {
-        Worker.FileName = copy;
+        Read_Back_Copy copy(copy_path);
+        Worker.FileName = copy.Path;
         if (Worker.StartFileRead(kind, size) != 1) {
-            Host.Step_Failed(line, "Cannot create the read-back file " + copy);
-            std::remove(copy.c_str());
+            Host.Step_Failed(line, "Cannot create the read-back file " + copy.Path);
             Set(line, 5);
             return false;
         }
         Set(line, 4);
         Wait();
-        if (Failed(line)) {
-            std::remove(copy.c_str());
-            return false;
-        }
-        Compare_Result c = Compare_Files_Detail(path, copy);
+        if (Failed(line)) return false;
+        Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (!c.Equal) {
             Host.Step_Failed(line, path + ": " + Describe_Mismatch(c));
             Set(line, 6);
@@ -182,10 +234,7 @@ private:
 
     void Project_Step()
     {
-        std::string dir = Args.ProjectDirArg;
-        // The configurator passes the folder with its separator; accept it without, too.
-        std::error_code ec;
-        if (!dir.empty() && dir.back() != '/' && fs::is_directory(dir, ec)) dir += '/';
+        const std::string dir = Project_Folder(Args.ProjectDirArg);
         const std::string pg = dir + "bank_PG.bin", polls = dir + "bank_Polls.bin";
         if (!Is_File(pg) || !Is_File(polls)) {
             Set(Auto_Line::Project, 7);
@@ -209,6 +258,17 @@ private:
     Auto_Run_Result R;
 };
 }
+
+const char* const Note_Nothing_Sent = "Nothing was sent to the device.";
+const char* const Note_Firmware_Unfinished =
+    "The firmware was not written and verified completely: the device stays in its boot loader and its "
+    "application is not started. Run the update again to finish it.";
+const char* const Note_Project_Unfinished =
+    "The project images were not written and verified completely: the device stays in its boot loader and its "
+    "application is not started. Run the update again to finish it.";
+const char* const Note_Link_Lost =
+    "The link to the adapter failed during a transfer: the device stays in its boot loader and its application "
+    "is not started. Run the update again to finish it.";
 
 std::string Auto_Status_Text(Auto_Line line, int code) { return Lookup(line, code).Text; }
 Rgb Auto_Status_Colour(Auto_Line line, int code) { return Lookup(line, code).Colour; }

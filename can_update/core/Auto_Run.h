@@ -41,12 +41,23 @@ public:
     virtual void Show_Status(int init, int firmware, int project) = 0;
     // Why a line went to "Error" or "Error After Read", for hosts that can say more.
     virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
+    // What the run as a whole left behind: nothing sent, or a device kept in its boot loader.
+    virtual void Show_Note(const std::string& /*text*/) {}
 };
+
+// The notes of Show_Note.
+extern const char* const Note_Nothing_Sent;
+extern const char* const Note_Firmware_Unfinished;
+extern const char* const Note_Project_Unfinished;
+extern const char* const Note_Link_Lost;
 
 struct Auto_Run_Result {
     int Init = 0, Firmware = 0, Project = 0;
     bool Success = false;  // every requested step ended "OK"
 };
 
+// Every file is checked before the port is opened: a file that fails leaves its line at
+// "Error" and the device untouched. The application is started again only when the firmware
+// step was not requested, found no file, or ended "OK" (and the project step allows it).
 // Throws LinkError when the adapter fails, std::runtime_error when the port cannot be opened.
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host);

@@ -45,6 +45,8 @@ public:
         Out << (line == Auto_Line::Firmware ? "FIRMWARE" : "PROJECT") << " : " << reason << std::endl;
     }
 
+    void Show_Note(const std::string& text) override { Out << "NOTE : " << text << std::endl; }
+
 private:
     std::ostream& Out;
     RealPacer Clock;

@@ -42,7 +42,7 @@ int TUSB_CAN::SearchDevice(int index)
         bool found = identify();
         return found && index > 0 ? index : -1;
     }
-    for (int i = First_Scan_Index; i <= Last_Scan_Index; ++i) {
+    for (int i = First_Scan_Index; i <= Last_Scan_Index && !Stopping; ++i) {
         SendLine(Baud_Rate_Command(Bit_Rate_Of(i)));
         Pace.Sleep(100);
         boot_request(500);

@@ -1,13 +1,18 @@
 #include "Manual_Firmware.h"
 
 #include "Compare_Files.h"
+#include "Update_Checks.h"
 
-#include <cstdio>
 #include <filesystem>
 
 std::string Manual_Firmware_File(const std::string& program_dir)
 {
     return (std::filesystem::path(program_dir) / "master" / "Sim209xx.sim").string();
+}
+
+std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir)
+{
+    return Check_Firmware_File(Manual_Firmware_File(program_dir));
 }
 
 std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
@@ -18,6 +23,8 @@ std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const 
         return text;
     };
     const std::string file = Manual_Firmware_File(program_dir);
+    // The window checked before it asked; a file changed since is still not sent.
+    if (Manual_Firmware_Check(program_dir)) return show("Error in Write Firmware");
     worker.FileName = file;
     std::uint32_t size = 0;
     if (worker.StartFileWrite(ImageKind::Firmware, size) != 1) return show("Error in Write Firmware");
@@ -33,18 +40,14 @@ std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const 
     if (!read_back) return show("Update Done");
 
     std::filesystem::path f(file);
-    std::string copy = (f.parent_path() / (f.stem().string() + Copy_Stamp() + ".b79")).string();
-    worker.FileName = copy;
+    Read_Back_Copy copy((f.parent_path() / (f.stem().string() + Copy_Stamp() + ".b79")).string());
+    worker.FileName = copy.Path;
     if (worker.StartFileRead(ImageKind::Firmware, size) != 1) {
-        std::remove(copy.c_str());
         show("Error in Read Firmware");
         return show("Error after read");
     }
     show("Read Firmware");
     Wait_Request_Checked(host, worker);
-    if (worker.Failed) {
-        std::remove(copy.c_str());
-        return show("Error after read");
-    }
-    return show(CompareFiles(file, copy) ? "Update Done" : "Error after read");
+    if (worker.Failed) return show("Error after read");
+    return show(CompareFiles(file, copy.Path) ? "Update Done" : "Error after read");
 }

@@ -2,7 +2,9 @@
 #include "UUSB_CAN.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 void Put_Le32(std::uint8_t* at, std::uint32_t v)
@@ -23,17 +25,25 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
     CurAddr = StartAddr.load();
     ImageStart = StartAddr;
     Close_File();
+    FailReason.clear();
+    auto refuse = [&](std::string reason) {
+        Close_File();
+        FailReason = std::move(reason);
+        return -2;
+    };
+    // Only a regular file has a size to check: a pipe would block the open, a device file
+    // would pass for an empty image.
+    std::error_code ec;
+    const auto type = std::filesystem::status(FileName, ec).type();
+    if (type == std::filesystem::file_type::not_found) return refuse("Cannot open the file " + FileName + ": no such file");
+    if (type != std::filesystem::file_type::regular)
+        return refuse("Cannot open the file " + FileName + ": not a regular file");
     File = std::fopen(FileName.c_str(), "rb");
-    if (!File) return -2;
-    if (std::fseek(File, 0, SEEK_END) != 0) {
-        Close_File();
-        return -2;
-    }
-    long length = std::ftell(File);
-    if (length < 0) {
-        Close_File();
-        return -2;
-    }
+    if (!File) return refuse("Cannot open the file " + FileName + ": " + std::strerror(errno));
+    long length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
+    if (length < 0) return refuse("Cannot read the file " + FileName);
+    // Whoever asked for it, a file whose padded blocks would run past its area never starts.
+    if (auto problem = Check_Fits_Area(kind, FileName, static_cast<std::uint64_t>(length))) return refuse(*problem);
     std::rewind(File);
     size = static_cast<std::uint32_t>(length);
     EndAddr = StartAddr + size;
@@ -201,5 +211,9 @@ void TUSB_CAN::Serve_Write_Buffer()
 void TUSB_CAN::Serve_Search()
 {
     SearchResult = SearchDevice(SearchIndex);
+    if (Stopping && SearchResult <= 0) {
+        Fail_Request("Stopped by the user");
+        return;
+    }
     End_Request();
 }

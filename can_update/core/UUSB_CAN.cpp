@@ -4,15 +4,7 @@
 #include <cstring>
 #include <utility>
 
-std::uint32_t Area_Start(ImageKind kind)
-{
-    switch (kind) {
-    case ImageKind::Firmware: return Firmware_Area;
-    case ImageKind::Parameters: return Parameter_Area;
-    case ImageKind::Requests: return Request_Area;
-    }
-    return Firmware_Area;
-}
+std::uint32_t Area_Start(ImageKind kind) { return Area_Of(kind).Start; }
 
 TUSB_CAN::TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer) : Port(std::move(link)), Pace(pacer)
 {
@@ -92,6 +84,12 @@ void TUSB_CAN::Run()
 
 void TUSB_CAN::Serve_One_Pass()
 {
+    if (Stopping && Request.load() != Idle) {
+        if (Request.load() == SearchBus) SearchResult = -1;
+        Fail_Request(Request.load() == SearchBus ? std::string("Stopped by the user")
+                                                 : "Stopped by the user before the block at 0x" + Hex_Digits(CurAddr, 6));
+        return;
+    }
     switch (Request.load()) {
     case ReadToFile: Serve_Read_To_File(); break;
     case WriteFromFile: Serve_Write_From_File(); break;

@@ -4,6 +4,7 @@
 // reply collection), Boot_Loader.cpp (search, boot-loader messages), Transfers.cpp
 // (start operations and the one-block-per-pass services).
 #include "Adapter_Protocol.h"
+#include "Image_Checks.h"
 #include "Link.h"
 #include "Pacer.h"
 
@@ -26,14 +27,15 @@ enum RequestState : int {
     SearchBus = 20,  // the device search, run by the worker so the caller stays responsive
 };
 
-enum class ImageKind { Firmware, Parameters, Requests };
+// The device's memory map and the block size are the shared ones, not copies of them.
+using ImageKind = Device_Image;
 enum class BufferKind { ProjectHeader, FirmwareRecord };
 
-constexpr std::uint32_t Firmware_Area = 0x8000;
-constexpr std::uint32_t Request_Area = 0x50000;
-constexpr std::uint32_t Parameter_Area = 0x68000;
-constexpr std::uint32_t Record_Address = 0x78100;
-constexpr int Block_Size = 64;
+constexpr std::uint32_t Firmware_Area = Area_Of(ImageKind::Firmware).Start;
+constexpr std::uint32_t Request_Area = Area_Of(ImageKind::Requests).Start;
+constexpr std::uint32_t Parameter_Area = Area_Of(ImageKind::Parameters).Start;
+constexpr std::uint32_t Record_Address = Firmware_Record_Address;
+constexpr int Block_Size = Transfer_Block_Bytes;
 // A block not acknowledged or not read after this many attempts ends its request as failed.
 constexpr int Max_Block_Attempts = 10;
 
@@ -64,6 +66,9 @@ public:
     bool Wait_Idle(int timeout_ms);
     // The text of a link failure that ended the last request inside the worker, once.
     std::string Take_Link_Error();
+    // Asked from the window thread: the running request ends as failed once the block in hand
+    // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
+    void Request_Stop() { Stopping = true; }
 
     // --- adapter commands ---
     void SendLine(const std::string& text);
@@ -128,6 +133,7 @@ private:
     std::FILE* File = nullptr;
     int Attempts = 0;
     std::string Link_Error_Text;
+    std::atomic<bool> Stopping{false};
 
     std::thread Worker;
     std::mutex State_Lock;

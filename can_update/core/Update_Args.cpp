@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 bool Is_Word(const std::string& arg, const char* word)
@@ -34,6 +35,13 @@ UpdateArgs Parse_Update_Args(const std::vector<std::string>& all)
     r.FirmwareFileArg = args[6];
     r.ProjectDirArg = args[7];
     return r;
+}
+
+std::string Project_Folder(const std::string& dir)
+{
+    std::error_code ec;
+    if (!dir.empty() && dir.back() != '/' && std::filesystem::is_directory(dir, ec)) return dir + '/';
+    return dir;
 }
 
 std::vector<std::string> Program_Arguments(int argc, char** argv, int first)

@@ -20,6 +20,10 @@ struct UpdateArgs {
 // An empty argument ends the list; at most eight are read.
 UpdateArgs Parse_Update_Args(const std::vector<std::string>& args);
 
+// The folder of the project images with its separator, to which the file names are appended:
+// the configurator passes it so, but a folder given without one is taken too.
+std::string Project_Folder(const std::string& project_dir_arg);
+
 // The arguments a program received. The configurator may hand over the whole parameter
 // string as one argument: a single argument with a blank or a quote is split by the
 // shared command-line rule.

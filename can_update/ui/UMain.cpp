@@ -27,6 +27,11 @@
 
 namespace {
 const char* const Not_Connected = "Error! Connect ComPort and Search the device before";
+const char* const Stop_Question =
+    "An operation is running. Stop it after the current block and close the window?\n\n"
+    "A device stopped in the middle of an update stays in its boot loader with what was written so far; "
+    "run the update again to finish it.";
+const char* const Closing_Note = "Stopping after the current block: the window closes when the step has ended.";
 
 QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
@@ -52,6 +57,13 @@ public:
         W.Label11->setText(QString::fromStdString(text));
         W.Repaint();
     }
+    void Step_Failed(Auto_Line line, const std::string& reason) override
+    {
+        const bool firmware = line == Auto_Line::Firmware;
+        (firmware ? W.LFirm : W.LProj)->setToolTip(QString::fromStdString(reason));
+        W.Add_Note(QString::fromLatin1(firmware ? "FIRMWARE : " : "PROJECT : ") + QString::fromStdString(reason));
+    }
+    void Show_Note(const std::string& text) override { W.Add_Note(QString::fromStdString(text)); }
 
 private:
     TFMain& W;
@@ -183,6 +195,13 @@ void TFMain::Build()
     a->addWidget(StaticText1, row + 1, 1, Qt::AlignRight);
     top->addWidget(Panel_Auto);
 
+    L_Run_Note = Named(new QLabel(this), "L_Run_Note");
+    L_Run_Note->setWordWrap(true);
+    L_Run_Note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Run_Note->setStyleSheet(Colour_Style({160, 0, 0}));
+    L_Run_Note->hide();
+    top->addWidget(L_Run_Note);
+
     T_Auto = Named(new QTimer(this), "T_Auto");
     T_Auto->setInterval(500);
     T_Avvio_Auto = Named(new QTimer(this), "T_Avvio_Auto");
@@ -216,6 +235,7 @@ void TFMain::FormCreate()
         Panel_Auto->hide();
         LStatusCOMPort->setText(QStringLiteral("Disconnect"));
         setFixedSize(378, 592);
+        Base_Size = size();
         Btn_Search_COMPortClick();
     } else {
         AutoMode = true;
@@ -224,6 +244,7 @@ void TFMain::FormCreate()
         GB_Firmware->hide();
         Panel_Auto->show();
         setFixedSize(402, 162);
+        Base_Size = size();
         if (Args.Requests_Something()) {
             ShowAutoStatus(0, Args.DoFirmwareWrite ? 1 : 0, Args.DoProjectWrite ? 1 : 0);
             T_Avvio_Auto->start();
@@ -245,9 +266,36 @@ void TFMain::Guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const LinkError& e) {
+        if (!AutoMode) Link_Lost();
+        App_Dialogs().Error(this, QString::fromStdString(e.what()));
     } catch (const std::exception& e) {
         App_Dialogs().Error(this, QString::fromStdString(e.what()));
     }
+    // A close asked for while the operation ran happens once it has ended.
+    if (Close_Pending && !Busy()) close();
+}
+
+void TFMain::Link_Lost()
+{
+    Btn_DisconnectClick();
+    Label11->clear();
+    GPB->setValue(0);
+    if (Label7->text() == QLatin1String("Searching...")) Label7->setText(QStringLiteral("---"));
+    if (Label9->text() == QLatin1String("Reading project...")) Label9->setText(QStringLiteral("---"));
+}
+
+void TFMain::Add_Note(const QString& text)
+{
+    const QString before = L_Run_Note->text();
+    L_Run_Note->setText(before.isEmpty() ? text : before + QLatin1Char('\n') + text);
+    L_Run_Note->show();
+    const QMargins m = layout()->contentsMargins();
+    const int height = L_Run_Note->heightForWidth(Base_Size.width() - m.left() - m.right());
+    // The note takes exactly its lines, so the panels above keep the room they had.
+    L_Run_Note->setFixedHeight(height);
+    setFixedSize(Base_Size.width(), Base_Size.height() + height + layout()->spacing());
+    Repaint();
 }
 
 void TFMain::Set_Busy(bool busy)
@@ -457,6 +505,12 @@ void TFMain::LbButton2Click()
 void TFMain::LbButton5Click()
 {
     if (!Check_Connected()) return;
+    // A file that may not go to the device is refused before the user is asked anything.
+    if (auto problem = Manual_Firmware_Check(Program_Dir)) {
+        Label11->setText(QStringLiteral("Error in Write Firmware"));
+        App_Dialogs().Error(this, QString::fromStdString(*problem));
+        return;
+    }
     if (!App_Dialogs().Confirm(this, QStringLiteral("Do you really want to update the firmware?"))) return;
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     GPB->setValue(0);
@@ -467,10 +521,15 @@ void TFMain::LbButton5Click()
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    // A transfer ends within a bounded time; closing in the middle would leave the device
-    // half written and the waiting handler without its window.
+    // Closing under a running operation would leave the waiting handler without its window
+    // and the device half written without a word: the user chooses to stop after the block
+    // in hand, and the window closes once the operation has ended.
     if (Busy()) {
         event->ignore();
+        if (Close_Pending || !App_Dialogs().Confirm(this, QString::fromLatin1(Stop_Question))) return;
+        Close_Pending = true;
+        if (USB_CAN) USB_CAN->Request_Stop();
+        Add_Note(QString::fromLatin1(Closing_Note));
         return;
     }
     QWidget::closeEvent(event);

@@ -84,6 +84,9 @@ public:
     QProgressBar* ProgressBar1;
     QLabel* StaticText1;
     QLabel* L_Nothing_To_Do;  // arguments that request neither FW nor PW
+    // Below everything, shown when there is something to say: why a step failed, what the
+    // device was left in, that the window closes once the running step ends.
+    QLabel* L_Run_Note;
 
     QTimer* T_Auto;
     QTimer* T_Avvio_Auto;
@@ -94,6 +97,7 @@ public:
     std::unique_ptr<TUSB_CAN> USB_CAN;
 
     bool Busy() const { return Busy_Count > 0; }
+    bool Close_Pending = false;  // the user asked to close while an operation ran
     bool Run_Finished = false;  // the automatic run has ended (or stopped on an error)
     Auto_Run_Result Last_Run;
 
@@ -110,6 +114,10 @@ private:
     void Pause(int ms);
     void Set_Busy(bool busy);
     void Repaint();
+    // Adds a line to L_Run_Note and makes room for it below the window's fixed layout.
+    void Add_Note(const QString& text);
+    // After a link failure in the manual window: the port is gone, and no step is running.
+    void Link_Lost();
     // Runs a handler; an error it raises is shown in an error box and ends it there.
     void Guarded(const std::function<void()>& handler);
 
@@ -118,5 +126,6 @@ private:
     RealPacer Clock;
     Pacer* Pace;
     int Busy_Count = 0;
+    QSize Base_Size;
     QEventLoop* Wait_Loop = nullptr;
 };

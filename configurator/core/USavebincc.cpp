@@ -2,6 +2,7 @@
 
 #include "Atomic_File.h"
 #include "HB_Data.h"
+#include "Image_Checks.h"
 #include "Request_File.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
@@ -10,6 +11,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+static_assert(PG_Image_Size == Parameter_Image_Bytes && Poll_Record_Size == Request_Record_Bytes &&
+                  static_cast<std::size_t>(Max_Polls) == Max_Request_Records,
+              "the images are built to the layout the device areas are checked against");
 
 namespace {
 
@@ -104,6 +109,9 @@ void Bin_Compiler::Create_Bin(const Compile_Files& files)
     Load_ParGen(files.ParGen_File);
     Make_PG();
     Make_Polls();
+    // The images meet the rules the update tool holds every image to before it sends one.
+    if (auto problem = Check_Project_Images("bank_PG.bin", PG_Image(), "bank_Polls.bin", Polls_Image()))
+        throw std::logic_error(*problem);
     built_ = true;
 }
 

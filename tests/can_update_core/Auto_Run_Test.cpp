@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 struct Recording_Host : Auto_Run_Host {
     std::vector<std::string> Lines;  // "init firmware project" per status change
     std::vector<std::string> Failures;
+    std::vector<std::string> Notes;
+    std::function<void(const std::string&)> On_Status;
     void Show_Status(int i, int f, int p) override
     {
         Lines.push_back(std::to_string(i) + std::to_string(f) + std::to_string(p));
+        if (On_Status) On_Status(Lines.back());
     }
     void Progress(int) override {}
     void Pause(int) override {}
     void Step_Failed(Auto_Line, const std::string& reason) override { Failures.push_back(reason); }
+    void Show_Note(const std::string& text) override { Notes.push_back(text); }
 };
 
 struct Auto_Rig {
@@ -33,7 +40,7 @@ struct Auto_Rig {
         Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
         Write_Bytes(Dir / "fw.sim", Pattern_Bytes(300, 1));
         std::filesystem::create_directory(Dir.Path / "proj");
-        Write_Bytes(Dir / "proj/bank_PG.bin", Pattern_Bytes(2048, 2));
+        Write_Bytes(Dir / "proj/bank_PG.bin", Parameter_Image(3));
         Write_Bytes(Dir / "proj/bank_Polls.bin", Pattern_Bytes(96, 3));
     }
 
@@ -98,7 +105,7 @@ TEST(AutoRun, FirmwareAndProjectWrittenVerifiedAndStarted)
     EXPECT_EQ(rig.Device->App_Starts, 1);
     EXPECT_EQ(rig.Link->Opened_As, "/dev/ttyFAKE0");
     EXPECT_TRUE(rig.No_Copies_Left());
-    EXPECT_EQ(rig.Device->Byte_At(0x68000 + 2047), static_cast<std::uint8_t>(Pattern_Bytes(2048, 2)[2047]));
+    EXPECT_EQ(rig.Device->Byte_At(0x68000 + 2047), static_cast<std::uint8_t>(Parameter_Image(3)[2047]));
     // Every line and message of the whole run was one the adapter and the boot loader take.
     EXPECT_EQ(rig.Device->Rejected_Lines, 0);
     EXPECT_EQ(rig.Device->Rejected_Messages, 0);
@@ -140,14 +147,29 @@ TEST(AutoRun, Failures)
         EXPECT_EQ(rig.Device->App_Starts, 1);
     }
     {
-        Auto_Rig rig({.Refuse_Every_Write = 1});  // the firmware write gives up: no record, no read-back
+        // The firmware write gives up: no record, no read-back, and the device stays in its
+        // boot loader for a second run.
+        Auto_Rig rig({.Refuse_Every_Write = 1});
         Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
         EXPECT_FALSE(r.Success);
         EXPECT_EQ(rig.Host.Lines.back(), "151");
         EXPECT_EQ(rig.Device->Writes, Max_Block_Attempts);
         EXPECT_EQ(rig.Device->Reads, 0);
+        EXPECT_EQ(rig.Device->App_Starts, 0);
+        EXPECT_TRUE(rig.Device->In_Boot_Loader);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_NE(rig.Host.Failures[0].find("0x008000"), std::string::npos);
+        EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
+    }
+    {
+        Auto_Rig rig({.Bad_Byte = 0x8000 + 5});  // the firmware reads back different: not started either
+        Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+        EXPECT_FALSE(r.Success);
+        EXPECT_EQ(rig.Host.Lines.back(), "161");
+        EXPECT_EQ(rig.Device->App_Starts, 0);
+        EXPECT_EQ(rig.Device->Byte_At(0x68000), 0xFF);  // nor is the project written over it
+        EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
+        EXPECT_TRUE(rig.No_Copies_Left());
     }
     {
         Auto_Rig rig({.Bad_Byte = 0x68000 + 70});  // parameter image differs: the request image is skipped
@@ -158,6 +180,7 @@ TEST(AutoRun, Failures)
         EXPECT_EQ(rig.Device->App_Starts, 0);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_NE(rig.Host.Failures[0].find("offset 0x46"), std::string::npos) << rig.Host.Failures[0];
+        EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Project_Unfinished});
         EXPECT_TRUE(rig.No_Copies_Left());
     }
 }
@@ -187,4 +210,113 @@ TEST(AutoRun, StatusTextsAndProgress)
     EXPECT_EQ(Progress_Percent(0x8040, 0x8000, 0x8000), 0);
     EXPECT_EQ(Progress_Percent(0x8040, 0x8000, 0x8100), 25);
     EXPECT_EQ(Progress_Percent(0x8140, 0x8000, 0x8100), 100);
+}
+
+namespace {
+std::string Polls_Of(std::size_t records) { return Pattern_Bytes(32 * records, 3); }
+
+struct Bad_Files {
+    const char* Name;
+    std::string Firmware, Pg, Polls;
+    const char* Last_Line;                  // INIT, FIRMWARE, PROJECT codes once the run ended
+    std::vector<std::string> Reason_Parts;  // each appears in a reason given
+};
+}
+
+TEST(AutoRun, FileThatBreaksARuleStopsTheRunBeforeThePortIsOpened)
+{
+    const std::string fw = Pattern_Bytes(300, 1), pg = Parameter_Image(3), polls = Polls_Of(3);
+    std::string bad_sum = pg;
+    bad_sum[100] = static_cast<char>(bad_sum[100] + 1);
+    const Bad_Files cases[] = {
+        {"empty firmware", "", pg, polls, "051", {"fw.sim", "empty", "0 bytes", "at least 1 byte"}},
+        {"firmware whose padding reaches the request area", Pattern_Bytes(0x48000), pg, polls, "051",
+         {"fw.sim", "294912 bytes", "firmware area", "at most 294911 bytes"}},
+        {"firmware past its area", Pattern_Bytes(0x48000 + 100), pg, polls, "051", {"295012 bytes", "294911"}},
+        {"empty parameter image", fw, "", polls, "015", {"bank_PG.bin", "0 bytes", "exactly 2048 bytes"}},
+        {"short parameter image", fw, pg.substr(0, 100), polls, "015", {"bank_PG.bin", "100 bytes", "2048"}},
+        {"parameter image past its area", fw, Pattern_Bytes(65792), polls, "015",
+         {"bank_PG.bin", "65792 bytes", "parameter area", "at most 65791 bytes"}},
+        {"parameter image with a wrong checksum", fw, bad_sum, polls, "015", {"bank_PG.bin", "checksum"}},
+        {"request image of broken records", fw, pg, Pattern_Bytes(100), "015",
+         {"bank_Polls.bin", "100 bytes", "32-byte request records"}},
+        {"request image of too many records", fw, Parameter_Image(1025), Polls_Of(1025), "015",
+         {"bank_Polls.bin", "32800 bytes", "1025 request records", "at most 1024"}},
+        {"request image past its area", fw, pg, Pattern_Bytes(98304), "015",
+         {"bank_Polls.bin", "98304 bytes", "request area", "at most 98303 bytes"}},
+        {"request count that does not match", fw, Parameter_Image(2), polls, "015",
+         {"bank_Polls.bin", "96 bytes", "3 request records", "bank_PG.bin", "request count of 2"}},
+        {"both steps", "", pg.substr(0, 2047), polls, "055", {"fw.sim", "bank_PG.bin", "2047 bytes"}},
+    };
+    for (const Bad_Files& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig;
+        Write_Bytes(rig.Dir / "fw.sim", c.Firmware);
+        Write_Bytes(rig.Dir / "proj/bank_PG.bin", c.Pg);
+        Write_Bytes(rig.Dir / "proj/bank_Polls.bin", c.Polls);
+        Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+        EXPECT_FALSE(r.Success);
+        EXPECT_EQ(rig.Host.Lines.back(), c.Last_Line);
+        std::string reasons;
+        for (const std::string& f : rig.Host.Failures) reasons += f + "\n";
+        for (const std::string& part : c.Reason_Parts) EXPECT_NE(reasons.find(part), std::string::npos) << part << " in " << reasons;
+        EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Nothing_Sent});
+        // Nothing at all reached the adapter: the port was not even opened.
+        EXPECT_TRUE(rig.Link->Opened_As.empty());
+        EXPECT_TRUE(rig.Link->Writes.empty());
+    }
+}
+
+TEST(AutoRun, LargestFirmwareAndAnEmptyRequestImageFitTheirAreas)
+{
+    Auto_Rig rig;
+    const std::string fw = Pattern_Bytes(0x47FFF, 9);
+    Write_Bytes(rig.Dir / "fw.sim", fw);
+    Write_Bytes(rig.Dir / "proj/bank_PG.bin", Parameter_Image(0));
+    Write_Bytes(rig.Dir / "proj/bank_Polls.bin", "");
+    Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "NO", "PW", "NO"));
+    ASSERT_TRUE(r.Success) << (rig.Host.Failures.empty() ? "" : rig.Host.Failures[0]);
+    EXPECT_EQ(rig.Device->Byte_At(0x8000 + 0x47FFE), static_cast<std::uint8_t>(fw.back()));
+    // Each transfer stays inside its area: firmware up to 0x4FFFF, then one block of zeros for
+    // the empty request image, the parameter image and the firmware record.
+    std::map<std::uint32_t, std::uint32_t> regions;  // start -> end
+    for (auto it = rig.Device->Memory.begin(); it != rig.Device->Memory.end(); ++it) {
+        if (!regions.empty() && std::prev(regions.end())->second == it->first) ++std::prev(regions.end())->second;
+        else regions[it->first] = it->first + 1;
+    }
+    std::map<std::uint32_t, std::uint32_t> expected = {
+        {0x8000, 0x50000 + 0x40}, {0x68000, 0x68000 + 2048 + 64}, {0x78100, 0x78100 + 12}};
+    EXPECT_EQ(regions, expected);
+    EXPECT_EQ(rig.Device->Byte_At(0x4FFFF), 0x00);
+    EXPECT_EQ(rig.Device->Byte_At(0x50000), 0x00);  // the empty request image: one block of zeros
+    EXPECT_EQ(rig.Device->App_Starts, 1);
+}
+
+TEST(AutoRun, LineThatDropsDuringTheReadBackLeavesNoCopyAndNoStartedDevice)
+{
+    Auto_Rig rig;
+    rig.Link->Fail_After_Reads = 2;
+    EXPECT_THROW(rig.Run(rig.Args("8", "FW", "FR", "PW", "PR")), LinkError);
+    EXPECT_TRUE(rig.No_Copies_Left());
+    EXPECT_EQ(rig.Host.Lines.back(), "151");  // the read-back that was cut short shows "Error"
+    ASSERT_FALSE(rig.Host.Failures.empty());
+    EXPECT_EQ(rig.Host.Failures.back(), "Write error (Error: 5) ");
+    EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Link_Lost});
+    EXPECT_EQ(rig.Device->App_Starts, 0);
+}
+
+TEST(AutoRun, StopRequestedEndsTheRunBeforeTheNextBlock)
+{
+    Auto_Rig rig;
+    rig.Host.On_Status = [&](const std::string& line) {
+        if (line == "111") rig.Worker->Request_Stop();
+    };
+    Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+    EXPECT_FALSE(r.Success);
+    EXPECT_EQ(rig.Host.Lines.back(), "151");
+    ASSERT_EQ(rig.Host.Failures.size(), 1u);
+    EXPECT_EQ(rig.Host.Failures[0], "Stopped by the user before the block at 0x008000");
+    EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
+    EXPECT_EQ(rig.Device->Writes, 0);
+    EXPECT_EQ(rig.Device->App_Starts, 0);
 }

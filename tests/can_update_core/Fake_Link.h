@@ -42,6 +42,7 @@ public:
     int Write(const char* data, std::size_t count) override
     {
         if (Fail_After_Writes >= 0 && static_cast<int>(Writes.size()) >= Fail_After_Writes) throw LinkError::Write(5);
+        if (Device && Fail_After_Reads >= 0 && Device->Reads >= Fail_After_Reads) throw LinkError::Write(5);
         Writes.emplace_back(data, count);
         if (Device)
             for (Sim_Output& o : Device->Feed(Writes.back())) Incoming.push_back(o.Text);
@@ -79,6 +80,7 @@ public:
     std::string Open_Error;
     std::string Opened_As;
     int Fail_After_Writes = -1;
+    int Fail_After_Reads = -1;  // the line drops once the device has answered this many reads
     std::unique_ptr<Sim_Model> Device;
 
 private:

@@ -43,3 +43,42 @@ TEST(ManualFirmware, MissingFileSendsNothing)
     EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Error in Write Firmware");
     EXPECT_TRUE(rig.Link->Writes.empty());
 }
+
+TEST(ManualFirmware, FileThatDoesNotFitIsRefusedBeforeAnythingIsSent)
+{
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.Path / "master");
+    for (std::size_t size : {std::size_t{0}, std::size_t{0x48000}}) {
+        SCOPED_TRACE(size);
+        Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(size));
+        auto problem = Manual_Firmware_Check(dir.Path.string());
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find("Sim209xx.sim"), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(std::to_string(size) + " bytes"), std::string::npos) << *problem;
+        Fake_Rig rig;
+        Text_Host host;
+        EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Error in Write Firmware");
+        EXPECT_TRUE(rig.Link->Writes.empty());
+    }
+    Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(0x47FFF));
+    EXPECT_FALSE(Manual_Firmware_Check(dir.Path.string()));
+    std::filesystem::remove(dir / "master/Sim209xx.sim");
+    EXPECT_FALSE(Manual_Firmware_Check(dir.Path.string()));  // missing: the update says so itself
+}
+
+TEST(ManualFirmware, LineThatDropsDuringTheReadBackLeavesNoCopy)
+{
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.Path / "master");
+    Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(300, 4));
+    Fake_Rig rig;
+    rig.Link->Attach_Device();
+    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
+    rig.Worker.Start("/dev/fake");
+    ASSERT_EQ(rig.Worker.Wait_Opened(10000), 1);
+    rig.Link->Fail_After_Reads = 2;
+    Text_Host host;
+    EXPECT_THROW(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), LinkError);
+    EXPECT_EQ(host.Texts.back(), "Read Firmware");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);
+}

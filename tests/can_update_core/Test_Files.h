@@ -1,5 +1,6 @@
 #pragma once
 // A temporary folder per test, and small file helpers.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,21 @@ inline std::string Pattern_Bytes(std::size_t n, unsigned seed = 7)
 {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + seed * 17 + i / 7) & 0xFF);
+    return s;
+}
+
+// A parameter image the update tool takes: pattern bytes with `requests` at offset 36 and
+// the sum of the first 2044 bytes in the last four, worked out here rather than borrowed.
+inline std::string Parameter_Image(std::uint32_t requests, unsigned seed = 2)
+{
+    std::string s = Pattern_Bytes(2048, seed);
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (std::size_t i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(36, requests);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 2044; ++i) sum += static_cast<unsigned char>(s[i]);
+    put(2044, sum);
     return s;
 }
 

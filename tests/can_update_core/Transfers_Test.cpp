@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 std::string Device_Bytes(const Sim_Model& d, std::uint32_t at, std::size_t n)
 {
@@ -119,6 +121,21 @@ TEST(Transfers, StartRefusals)
     std::uint32_t size = 0;
     rig.Worker.FileName = dir / "missing.bin";
     EXPECT_EQ(rig.Worker.StartFileWrite(ImageKind::Firmware, size), -2);
+    EXPECT_NE(rig.Worker.FailReason.find("missing.bin"), std::string::npos) << rig.Worker.FailReason;
+    // A pipe would block the open for ever; it is refused at once.
+    ASSERT_EQ(::mkfifo((dir / "pipe.sim").c_str(), 0600), 0);
+    rig.Worker.FileName = dir / "pipe.sim";
+    EXPECT_EQ(rig.Worker.StartFileWrite(ImageKind::Firmware, size), -2);
+    EXPECT_NE(rig.Worker.FailReason.find("not a regular file"), std::string::npos) << rig.Worker.FailReason;
+    // Whoever asks, a file whose padded blocks would run past its area does not start.
+    for (auto [kind, size_past] : {std::pair{ImageKind::Firmware, 0x48000}, std::pair{ImageKind::Requests, 0x18000},
+                                   std::pair{ImageKind::Parameters, 0x10100}}) {
+        Write_Bytes(dir / "big.bin", Pattern_Bytes(static_cast<std::size_t>(size_past)));
+        rig.Worker.FileName = dir / "big.bin";
+        EXPECT_EQ(rig.Worker.StartFileWrite(kind, size), -2);
+        EXPECT_NE(rig.Worker.FailReason.find(std::to_string(size_past) + " bytes"), std::string::npos)
+            << rig.Worker.FailReason;
+    }
     rig.Worker.FileName = dir / "no/such/folder/copy.b79";
     EXPECT_EQ(rig.Worker.StartFileRead(ImageKind::Firmware, 64), -2);
     EXPECT_EQ(rig.Worker.Request.load(), Idle);

@@ -37,7 +37,7 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
 TEST_F(Window_Test, AutomaticProjectRunVerifiesBothImagesAndStartsTheDevice)
 {
     std::filesystem::create_directory(Dir.Path / "proj");
-    Write_Bytes(Dir / "proj/bank_PG.bin", Pattern_Bytes(128, 2));
+    Write_Bytes(Dir / "proj/bank_PG.bin", Parameter_Image(2));
     Write_Bytes(Dir / "proj/bank_Polls.bin", Pattern_Bytes(64, 3));
     Simulator sim(Dir, {});
     ASSERT_TRUE(sim.Ready());
@@ -50,7 +50,8 @@ TEST_F(Window_Test, AutomaticProjectRunVerifiesBothImagesAndStartsTheDevice)
     EXPECT_EQ(w->LProj->text(), "OK");
     EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_TRUE(summary.find("app_starts 1\n") != std::string::npos) << summary;
-    EXPECT_EQ(Read_Bytes(Dir / "dump/region_068000.bin"), Pattern_Bytes(128, 2) + std::string(64, '\0'));
+    EXPECT_EQ(Read_Bytes(Dir / "dump/region_068000.bin"), Parameter_Image(2) + std::string(64, '\0'));
     EXPECT_EQ(Read_Bytes(Dir / "dump/region_050000.bin"), Pattern_Bytes(64, 3) + std::string(64, '\0'));
-    EXPECT_TRUE(summary.find("reads 5\n") != std::string::npos) << summary;  // both images read back
+    EXPECT_TRUE(summary.find("reads 35\n") != std::string::npos) << summary;  // both images read back
+    EXPECT_TRUE(w->L_Run_Note->isHidden());  // nothing to add to "OK"
 }

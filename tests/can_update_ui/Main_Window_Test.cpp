@@ -154,5 +154,10 @@ TEST_F(Window_Test, LinkFailureDuringTheAutomaticRunShowsItsText)
     ASSERT_TRUE(Wait_For_Run(*w));
     EXPECT_EQ(Dialog.Errors, QStringList{"Write error (Error: 5) "});
     EXPECT_EQ(w->LInit->text(), "OK");
-    EXPECT_EQ(w->LFirm->text(), "Write in Progress...");
+    // The cut-short step says so, and why, and what the device was left in.
+    EXPECT_EQ(w->LFirm->text(), "Error");
+    EXPECT_EQ(w->LFirm->toolTip(), "Write error (Error: 5) ");
+    EXPECT_FALSE(w->L_Run_Note->isHidden());
+    EXPECT_TRUE(w->L_Run_Note->text().contains("FIRMWARE : Write error (Error: 5) "));
+    EXPECT_TRUE(w->L_Run_Note->text().contains(QString::fromLatin1(Note_Link_Lost)));
 }

@@ -60,16 +60,18 @@ protected:
     void TearDown() override { Set_Dialogs(nullptr); }
 
     // A window whose port is an in-memory adapter with the simulated device behind it.
-    std::unique_ptr<TFMain> Fake_Window(std::vector<std::string> args = {})
+    // The pauses go to `pacer` when one is given, else they are only counted.
+    std::unique_ptr<TFMain> Fake_Window(std::vector<std::string> args = {}, ::Pacer* pacer = nullptr)
     {
-        auto factory = [this]() -> std::unique_ptr<CanLink> {
-            auto link = std::make_unique<Fake_Link>(Pacer);
+        ::Pacer& pace = pacer ? *pacer : Pacer;
+        auto factory = [this, &pace]() -> std::unique_ptr<CanLink> {
+            auto link = std::make_unique<Fake_Link>(pace);
             link->Attach_Device(Device_Options);
             link->Fail_After_Writes = Fail_After_Writes;
             Link = link.get();
             return link;
         };
-        return std::make_unique<TFMain>(std::move(args), Dir.Path.string(), factory, &Pacer);
+        return std::make_unique<TFMain>(std::move(args), Dir.Path.string(), factory, &pace);
     }
 
     // A window on the real serial link (the simulator's pseudo-terminal).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -14,7 +16,7 @@ struct Workspace {
     {
         Write_Bytes(Firmware, Pattern_Bytes(300, 1));
         std::filesystem::create_directory(Dir.Path / "proj");
-        Write_Bytes(Project + "bank_PG.bin", Pattern_Bytes(256, 2));
+        Write_Bytes(Project + "bank_PG.bin", Parameter_Image(3));
         Write_Bytes(Project + "bank_Polls.bin", Pattern_Bytes(96, 3));
     }
     std::vector<std::string> Args(const Simulator& sim, const char* index, const char* fw, const char* fr,
@@ -52,7 +54,7 @@ TEST(BatchE2E, FullRunAtFixedRate)
     EXPECT_TRUE(Contains(r.Out, "PROGRESS : 100%\n"));
     // Device memory: each file followed by zeros up to its last whole block.
     EXPECT_EQ(ws.Region(0x8000), Pattern_Bytes(300, 1) + std::string(20, '\0'));
-    EXPECT_EQ(ws.Region(0x68000), Pattern_Bytes(256, 2) + std::string(64, '\0'));
+    EXPECT_EQ(ws.Region(0x68000), Parameter_Image(3) + std::string(64, '\0'));
     EXPECT_EQ(ws.Region(0x50000), Pattern_Bytes(96, 3) + std::string(32, '\0'));
     std::uint32_t sum = 0;
     for (char c : Pattern_Bytes(300, 1)) sum += static_cast<unsigned char>(c);
@@ -87,7 +89,7 @@ TEST(BatchE2E, RefusedAndCorruptedAnswersOfASlowDeviceRecover)
     std::string summary = sim.Stop();
     EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "PROJECT : OK\n"));
-    EXPECT_EQ(ws.Region(0x68000), Pattern_Bytes(256, 2) + std::string(64, '\0'));
+    EXPECT_EQ(ws.Region(0x68000), Parameter_Image(3) + std::string(64, '\0'));
     EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
 }
 
@@ -130,7 +132,11 @@ TEST(BatchE2E, ReadBackMismatchNamesTheOffsetAndBothBytes)
     std::snprintf(detail, sizeof detail, "first difference at offset 0x10: file 0x%02X, device 0x%02X", good,
                   static_cast<unsigned char>(~good));
     EXPECT_TRUE(Contains(r.Out, detail)) << r.Out;
-    EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;  // a failed firmware step restarts the device
+    // A firmware that does not read back the same is not started: the boot loader stays for a second run.
+    EXPECT_TRUE(Contains(summary, "app_starts 0\n")) << summary;
+    EXPECT_TRUE(Contains(r.Out, "NOTE : The firmware was not written and verified completely: the device stays in its "
+                                "boot loader"))
+        << r.Out;
     EXPECT_TRUE(ws.No_Copies_Left());
 }
 
@@ -149,4 +155,86 @@ TEST(BatchE2E, ArgumentsAndPortErrors)
     Tool_Result not_serial = Run_Update_Tool(ws.Dir, {ws.Firmware, "8", "FW", "NO", "NO", "NO", ws.Firmware, ws.Project});
     EXPECT_EQ(not_serial.Code, 1);
     EXPECT_TRUE(Contains(not_serial.Err, "not a serial device")) << not_serial.Err;
+}
+
+TEST(BatchE2E, FileThatBreaksARuleIsRefusedWithNothingSent)
+{
+    using File = std::optional<std::string>;  // nullopt: the workspace's good file
+    struct Row {
+        const char* Name;
+        File Firmware, Pg, Polls;
+        std::vector<std::string> Parts;  // in the output, with the file's name
+    };
+    std::string bad_sum = Parameter_Image(3);
+    bad_sum[2044] = static_cast<char>(bad_sum[2044] + 1);
+    const Row rows[] = {
+        {"empty firmware", "", {}, {}, {"FIRMWARE : ", "zer20958.sim: the firmware file is empty (0 bytes"}},
+        {"firmware whose padding reaches the request area", Pattern_Bytes(0x48000), {}, {},
+         {"FIRMWARE : ", "zer20958.sim: 294912 bytes", "at most 294911 bytes"}},
+        {"short parameter image", {}, Pattern_Bytes(100), {}, {"PROJECT : ", "bank_PG.bin: 100 bytes", "exactly 2048 bytes"}},
+        {"parameter image past its area", {}, Pattern_Bytes(0x10100), {},
+         {"bank_PG.bin: 65792 bytes", "at most 65791 bytes"}},
+        {"wrong checksum", {}, bad_sum, {}, {"bank_PG.bin: wrong checksum"}},
+        {"broken records", {}, {}, Pattern_Bytes(100), {"bank_Polls.bin: 100 bytes", "32-byte request records"}},
+        {"too many records", {}, Parameter_Image(1025), Pattern_Bytes(1025 * 32),
+         {"bank_Polls.bin: 32800 bytes", "at most 1024"}},
+        {"request image past its area", {}, {}, Pattern_Bytes(0x18000), {"bank_Polls.bin: 98304 bytes", "at most 98303 bytes"}},
+        {"count that does not match", {}, Parameter_Image(2), {}, {"bank_Polls.bin: 96 bytes", "request count of 2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Workspace ws;
+        if (row.Firmware) Write_Bytes(ws.Firmware, *row.Firmware);
+        if (row.Pg) Write_Bytes(ws.Project + "bank_PG.bin", *row.Pg);
+        if (row.Polls) Write_Bytes(ws.Project + "bank_Polls.bin", *row.Polls);
+        Simulator sim(ws.Dir, {});
+        ASSERT_TRUE(sim.Ready());
+        Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
+        std::string summary = sim.Stop();
+        EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+        for (const std::string& part : row.Parts) EXPECT_TRUE(Contains(r.Out, part)) << part << "\n" << r.Out;
+        EXPECT_TRUE(Contains(r.Out, "NOTE : Nothing was sent to the device.\n")) << r.Out;
+        EXPECT_FALSE(Contains(r.Out, "INIT : OK"));
+        // Not a byte crossed the line, and the device holds nothing it did not hold before.
+        EXPECT_EQ(Read_Bytes(ws.Dir / "sim.log"), "");
+        EXPECT_FALSE(Contains(summary, "region ")) << summary;
+        EXPECT_TRUE(Contains(summary, "boot_requests 0\n")) << summary;
+    }
+}
+
+TEST(BatchE2E, SmallestImagesStayInsideTheirAreas)
+{
+    Workspace ws;
+    Write_Bytes(ws.Firmware, "\x5A");
+    Write_Bytes(ws.Project + "bank_PG.bin", Parameter_Image(0));
+    Write_Bytes(ws.Project + "bank_Polls.bin", "");  // no requests
+    Simulator sim(ws.Dir, {});
+    ASSERT_TRUE(sim.Ready());
+    Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
+    std::string summary = sim.Stop();
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    // Every written byte lies in one of the four places, each no longer than its padded file.
+    EXPECT_TRUE(Contains(summary, "region 0x008000 64\nregion 0x050000 64\nregion 0x068000 2112\n"
+                                  "region 0x078100 12\nrecord "))
+        << summary;
+    EXPECT_EQ(ws.Region(0x8000), "\x5A" + std::string(63, '\0'));
+    EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
+    EXPECT_TRUE(ws.No_Copies_Left());
+}
+
+TEST(BatchE2E, LineThatClosesDuringTheReadBackLeavesNoCopyAndTheBootLoader)
+{
+    Workspace ws;
+    // 300 bytes: five blocks and the record are written, then the line closes in the read-back.
+    Simulator sim(ws.Dir, {"--close-after", "8"});
+    ASSERT_TRUE(sim.Ready());
+    Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
+    std::string summary = sim.Stop();
+    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Read in Progress...\n")) << r.Out;
+    EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error\n")) << r.Out;
+    EXPECT_TRUE(Contains(r.Out, "NOTE : The link to the adapter failed during a transfer")) << r.Out;
+    EXPECT_TRUE(Contains(r.Err, "ERROR : ")) << r.Err;
+    EXPECT_TRUE(Contains(summary, "app_starts 0\n")) << summary;
+    EXPECT_TRUE(ws.No_Copies_Left());
 }

@@ -39,6 +39,8 @@ const char* Usage =
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
     "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
     "  --log FILE          record what crossed the line\n"
+    "  --frame-times FILE  record when each SEND_PACKET line arrived: microseconds of the\n"
+    "                      monotonic clock and the frame's identifier\n"
     "  --version           print the program's name and version\n"
     "  -h, --help          print this help\n"
     "Runs until SIGTERM or SIGINT.\n";
@@ -63,7 +65,7 @@ int Number(const char* text, const char* option)
 int main(int argc, char** argv)
 {
     Sim_Options options;
-    std::string link, dump, log_path;
+    std::string link, dump, log_path, frame_times_path;
     int slow_ms = 0, close_after = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
         else if (a == "--close-after") close_after = Number(value(), "--close-after");
         else if (a == "--dump") dump = value();
         else if (a == "--log") log_path = value();
+        else if (a == "--frame-times") frame_times_path = value();
         else if (a == "--help" || a == "-h") {
             std::cout << Usage;
             return 0;
@@ -144,6 +147,10 @@ int main(int argc, char** argv)
 
     std::ofstream log;
     if (!log_path.empty()) log.open(log_path, std::ios::app);
+    // Frame arrival times, so that a benchmark can measure the pauses between frames on the line.
+    std::ofstream frame_times;
+    if (!frame_times_path.empty()) frame_times.open(frame_times_path, std::ios::app);
+    std::string frame_line;
 
     Sim_Model model(options);
     std::deque<Timed_Output> queue;
@@ -162,6 +169,18 @@ int main(int argc, char** argv)
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n > 0) {
                 if (log.is_open()) log << "> " << std::string(buffer, static_cast<std::size_t>(n)) << std::flush;
+                if (frame_times.is_open()) {
+                    const auto us =
+                        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+                    frame_line.append(buffer, static_cast<std::size_t>(n));
+                    std::size_t end;
+                    while ((end = frame_line.find('\n')) != std::string::npos) {
+                        static const std::string head = "SEND_PACKET=";
+                        if (frame_line.compare(0, head.size(), head) == 0)
+                            frame_times << us << ' ' << frame_line.substr(head.size(), 8) << '\n' << std::flush;
+                        frame_line.erase(0, end + 1);
+                    }
+                }
                 for (Sim_Output& o : model.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
                     auto when = Clock::now() + std::chrono::milliseconds(o.Device_Answer ? slow_ms : 0);
                     // Nothing overtakes an answer that is still on its way.

@@ -2,6 +2,7 @@
 //   build/bin/can_update_screenshots OUT_DIR
 // starts can_sim beside itself, and saves the manual window, the automatic panel during a
 // run and after it.
+#include "Image_Checks.h"
 #include "UMain.h"
 #include "Update_Application.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -29,13 +31,25 @@ int main(int argc, char** argv)
     QDir work(QDir::temp().filePath(QStringLiteral("can_update_shots")));
     work.removeRecursively();
     QDir().mkpath(work.filePath(QStringLiteral("proj")));
-    auto write = [&](const QString& name, std::size_t size) {
-        std::ofstream f(work.filePath(name).toStdString(), std::ios::binary);
-        for (std::size_t i = 0; i < size; ++i) f.put(static_cast<char>(i * 7));
+    auto write = [&](const QString& name, std::vector<std::uint8_t> bytes) {
+        std::ofstream(work.filePath(name).toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
-    write(QStringLiteral("zer20958.sim"), 2000);
-    write(QStringLiteral("proj/bank_PG.bin"), 2048);
-    write(QStringLiteral("proj/bank_Polls.bin"), 320);
+    auto pattern = [](std::size_t size) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+        return bytes;
+    };
+    // Images the tool accepts: ten requests, and a parameter image that says so and adds up.
+    std::vector<std::uint8_t> pg = pattern(Parameter_Image_Bytes);
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (std::size_t i = 0; i < 4; ++i) pg[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(Request_Count_Offset, 10);
+    put(Parameter_Checksum_Offset, Parameter_Image_Sum(pg));
+    write(QStringLiteral("zer20958.sim"), pattern(2000));
+    write(QStringLiteral("proj/bank_PG.bin"), pg);
+    write(QStringLiteral("proj/bank_Polls.bin"), pattern(10 * Request_Record_Bytes));
 
     const QString port = work.filePath(QStringLiteral("port"));
     QProcess sim;
