@@ -1,5 +1,6 @@
 #include "Program_State.h"
 
+#include "Entry_Name.h"
 #include "Settings_File.h"
 #include "ULanguage.h"
 
@@ -33,8 +34,9 @@ void Apply_Setting_Defaults(Program_State& state)
     state.Double_Click_Auto_Size = false;
 }
 
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
 {
+    std::vector<std::string> notices;
     std::string dir = program_dir;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -53,24 +55,28 @@ void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::str
     state.Conf_Name.clear();
     const std::string settings = Join_Path(state.Program_Dir, Settings_File_Name);
     std::error_code ec;
-    if (fs::exists(settings, ec))
-        Read_Settings(settings, state);
-    else
+    if (!fs::exists(settings, ec))
         Apply_Setting_Defaults(state);
+    else if (auto skipped = Read_Settings(settings, state))
+        notices.push_back(std::move(*skipped));
 
     state.Main_Caption = Main_Caption_Text;
     state.SW_Code = SW_Code_Text;
     state.SW_Desc = SW_Desc_Text;
 
-    Rebuild_Catalogue(catalogue, state.Language_Dir, state.Language);
+    if (auto skipped = Rebuild_Catalogue(catalogue, state.Language_Dir, state.Language))
+        notices.push_back(std::move(*skipped));
 
+    // The name comes from a file that may have been edited: only a folder directly inside
+    // PROJECTS can become the active configuration; any other value reads as a missing folder.
     const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
-    if (!state.Conf_Name.empty() && fs::is_directory(last, ec))
+    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(last, ec))
         state.Conf_Dir = last;
     else
         state.Conf_Dir.clear();
 
     Set_Files(state);
+    return notices;
 }
 
 bool Version_Check_Enabled(const Program_State& state)
@@ -87,7 +93,7 @@ Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue
 
 bool Open_Configuration(Program_State& state, const std::string& name)
 {
-    if (name.empty())
+    if (!Is_Entry_Name(name))
         return false;
     state.Conf_Name = name;
     state.Conf_Dir = Join_Path(state.Projects_Dir, name);

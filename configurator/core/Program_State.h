@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide values that the configurator's windows share.
 #include <string>
+#include <vector>
 
 class Message_Catalogue;
 
@@ -40,7 +41,9 @@ void Set_Files(Program_State& state);
 
 // The start-up of the main window without the window: folders beside the program, settings
 // file, catalogue for the language, the last configuration re-opened, file paths set.
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
+// Returns why a settings or language file that is there was skipped (not a regular file,
+// too large), one text each, for the window to show.
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
 
 // The values a missing settings file gives.
 void Apply_Setting_Defaults(Program_State& state);
@@ -57,5 +60,6 @@ struct Conf_Labels {
 Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue& catalogue);
 
 // Makes `name` the active configuration (the open window's pick). An empty name means
-// nothing was picked: false, and nothing changes.
+// nothing was picked, and a name that is not one folder name picks nothing either: false,
+// and nothing changes.
 bool Open_Configuration(Program_State& state, const std::string& name);
