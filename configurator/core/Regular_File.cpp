@@ -1,5 +1,6 @@
 #include "Regular_File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
