@@ -262,7 +262,7 @@ Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* rea
                     std::to_string(Max_Image_File_Size) + "; not read";
             size = ",\"size\":" + std::to_string(e.Size());
         } else {
-            error = "cannot read the file: " + std::string(e.what());
+            error = "cannot read the file: " + e.Why_Text();
             if (read_error) *read_error = e.what();
         }
         r.text = name + ": " + error + "\n";

@@ -12,7 +12,7 @@ namespace {
 File_Read_Error Error(File_Read_Error::Reason reason, const std::filesystem::path& path, const std::string& why,
                       std::uintmax_t size = 0)
 {
-    return File_Read_Error(reason, size, "Cannot read \"" + path.string() + "\": " + why);
+    return File_Read_Error(reason, size, path.string(), why);
 }
 
 std::string Too_Large_Text(std::uintmax_t size, std::uintmax_t limit)

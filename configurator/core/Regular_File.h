@@ -14,14 +14,16 @@ inline constexpr std::uintmax_t Xml_File_Limit = 16u << 20;      // 500 rows are
 class File_Read_Error : public std::runtime_error {
 public:
     enum class Reason { Cannot_Open, Not_Regular, Too_Large, Read_Failed };
-    File_Read_Error(Reason reason, std::uintmax_t size, const std::string& text)
-        : std::runtime_error(text), reason_(reason), size_(size) {}
+    File_Read_Error(Reason reason, std::uintmax_t size, const std::string& path, const std::string& why)
+        : std::runtime_error("Cannot read \"" + path + "\": " + why), reason_(reason), size_(size), why_(why) {}
     Reason Why() const { return reason_; }
+    const std::string& Why_Text() const { return why_; }   // the reason without the file's name
     std::uintmax_t Size() const { return size_; }   // the file's size for Too_Large, else 0
 
 private:
     Reason reason_;
     std::uintmax_t size_;
+    std::string why_;
 };
 
 // The whole file, or File_Read_Error whose text names the file and says why it was not

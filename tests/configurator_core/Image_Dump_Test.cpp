@@ -132,6 +132,7 @@ TEST(Image_Dump, FileIsJudgedBySizeBeforeItIsRead)
     const Image_Report device = Dump_Image_File("/dev/zero", &read_error);
     EXPECT_FALSE(device.ok);
     EXPECT_EQ(read_error, "Cannot read \"/dev/zero\": it is not a regular file");
+    EXPECT_EQ(device.text, "/dev/zero: cannot read the file: it is not a regular file\n");
 }
 
 } // namespace
