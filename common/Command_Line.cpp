@@ -14,13 +14,27 @@ std::vector<std::string> Split_Command_Line(std::string_view line)
         std::string arg;
         bool quoted = false;
         for (; i < line.size() && (quoted || !Is_Blank(line[i])); ++i) {
-            if (line[i] == '"')
-                quoted = !quoted;
-            else
+            if (line[i] != '"') {
                 arg += line[i];
+            } else if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                arg += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
         }
         if (arg.empty()) break;
         args.push_back(std::move(arg));
     }
     return args;
+}
+
+std::string Quote_Argument(std::string_view arg)
+{
+    std::string out = "\"";
+    for (char c : arg) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
 }

@@ -7,5 +7,11 @@
 
 // Blanks (space, tab) separate arguments; a double quote opens or closes a quoted stretch
 // in which blanks belong to the argument; quotes are removed; a backslash is an ordinary
-// character. An empty argument (such as "") ends the list.
+// character. Inside a quoted stretch two quotes in a row stand for one quote that belongs
+// to the argument ("a""b" is a"b), so any text can be carried; a line without such a pair
+// splits as it always did. An empty argument (such as "") ends the list.
 std::vector<std::string> Split_Command_Line(std::string_view line);
+
+// `arg` as one quoted stretch, its quotes doubled: Split_Command_Line gives `arg` back.
+// Text without quotes only gains the two enclosing quotes.
+std::string Quote_Argument(std::string_view arg);

@@ -1,6 +1,7 @@
 #include "Ports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,7 +25,9 @@ int Port_Kind(const std::string& name, long& number)
         const std::string prefix = kinds[k];
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
             const std::string digits = name.substr(prefix.size());
-            if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
+            // isdigit takes an unsigned char's value: a name byte above 0x7F is negative as char.
+            const auto is_digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+            if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), is_digit)) return -1;
             number = std::stol(digits);
             return k;
         }

@@ -2,10 +2,7 @@
 
 #include "Image_Dump.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,27 +25,9 @@ int Cmd_Dump(int argc, char** argv)
     bool all_ok = true;
     std::string out = json ? "[" : "";
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::vector<std::uint8_t> bytes;
-        bool read = false;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(files[i], ec)) {
-            try {
-                std::ifstream in(files[i], std::ios::binary);
-                if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                read = static_cast<bool>(in);
-            } catch (const std::exception&) {
-                read = false;
-            }
-        }
-        Image_Report report;
-        if (!read) {
-            report.ok = false;
-            report.text = files[i] + ": cannot read the file\n";
-            report.json = "{\"file\":" + Json_String(files[i]) + ",\"ok\":false,\"error\":\"cannot read the file\"}";
-            std::cerr << "struttorc dump: cannot read \"" << files[i] << "\"\n";
-        } else {
-            report = Dump_Image(files[i], bytes);
-        }
+        std::string read_error;
+        const Image_Report report = Dump_Image_File(files[i], &read_error);
+        if (!read_error.empty()) std::cerr << "struttorc dump: " << read_error << "\n";
         all_ok = all_ok && report.ok;
         if (json) out += (i ? "," : "") + report.json;
         else out += (i ? "\n" : "") + report.text;

@@ -16,8 +16,9 @@ int Lang_Template(const Command_Args& args, std::ostream& out, std::ostream& err
     }
     Message_Catalogue catalogue;
     catalogue.Load_Builtin();
-    if (args.size() == 1 && !Apply_Language_File(catalogue, args[0])) {
-        err << "struttorc lang-template: cannot read \"" << args[0] << "\"\n";
+    std::string why;
+    if (args.size() == 1 && !Apply_Language_File(catalogue, args[0], &why)) {
+        err << "struttorc lang-template: " << why << "\n";
         return 1;
     }
     std::vector<int> unwritable;
@@ -48,9 +49,10 @@ int Lang_Check(const Command_Args& args, std::ostream& out, std::ostream& err)
         err << "Usage: struttorc lang-check FILE\n";
         return 2;
     }
-    const std::optional<std::string> bytes = Read_File_Bytes(args[0]);
+    std::string why;
+    const std::optional<std::string> bytes = Read_File_Bytes(args[0], &why);
     if (!bytes) {
-        err << "struttorc lang-check: cannot read \"" << args[0] << "\"\n";
+        err << "struttorc lang-check: " << why << "\n";
         return 1;
     }
     Text_Encoding encoding;

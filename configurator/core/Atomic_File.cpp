@@ -60,13 +60,17 @@ void Atomic_File::Commit()
     written_ = false;
 }
 
-void Refuse_Read_Only(const std::filesystem::path& target)
+bool Is_Read_Only(const std::filesystem::path& target)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::is_regular_file(status) &&
-        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
-        throw File_Error("Cannot write file", target, EACCES);
+    return !ec && std::filesystem::is_regular_file(status) &&
+           (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+void Refuse_Read_Only(const std::filesystem::path& target)
+{
+    if (Is_Read_Only(target)) throw File_Error("Cannot write file", target, EACCES);
 }
 
 void Write_File_Atomic(const std::filesystem::path& target, std::string_view bytes)

@@ -29,6 +29,9 @@ private:
 // Write and commit in one step.
 void Write_File_Atomic(const std::filesystem::path& target, std::string_view bytes);
 
+// A regular file without owner write permission.
+bool Is_Read_Only(const std::filesystem::path& target);
+
 // The rename of Commit() replaces a file whatever its permissions. Callers whose files a
 // user may protect call this first: a file without owner write permission throws, as
 // writing into it in place would fail.

@@ -260,6 +260,7 @@ const Builtin_Text Texts[] = {
     {800, "Row Already used. Do you want to overwrite the values?"},
     {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {802, "Error!!! Copy a valid row before Paste it"},
+    {803, "The table ends at the first row without COB-ID: %1 row(s) with data will not be saved, the first is row %2. Save anyway?"},
     {804, "Import CSV..."},
     {805, "Export CSV..."},
     {806, "Error in CSV line "},

@@ -24,8 +24,9 @@ int Create_Configuration(const std::string& projects_dir, const std::string& nam
 {
     if (name.empty())
         return 107;
-    // A name is one folder under PROJECTS: a separator would reach other folders.
-    if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    // A name is one folder under PROJECTS: a separator would reach other folders. A double
+    // quote is refused too: the update tools' command lines are split at quotes.
+    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos)
         return 105;
     const fs::path dir = Join_Path(projects_dir, name);
     std::error_code ec;

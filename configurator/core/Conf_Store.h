@@ -7,7 +7,8 @@
 
 // Creates the folder of a new configuration and its "bin" folder. Returns 0 on success, else
 // the catalogue entry of the error: 107 empty name, 106 the folder exists, 105 not creatable
-// (including a name that is not a single folder name, refused before anything is created).
+// (including a name that is not a single folder name or holds a double quote, refused
+// before anything is created).
 int Create_Configuration(const std::string& projects_dir, const std::string& name);
 
 // Create_Configuration, then the new configuration becomes the active one.

@@ -1,9 +1,5 @@
 #include "File_Backup.h"
 
-#include "Atomic_File.h"
-
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -16,19 +12,23 @@ std::filesystem::path File_Backup::Backup_Path(const std::filesystem::path& file
 
 std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesystem::path& file) const
 {
-    if (!pending_ || !std::filesystem::exists(file)) return std::nullopt;
-    if (!std::filesystem::is_regular_file(file))
+    namespace fs = std::filesystem;
+    if (!pending_ || !fs::exists(file)) return std::nullopt;
+    if (!fs::is_regular_file(file))
         throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\": it is not a file");
-    std::string bytes;
-    try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot open it");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::runtime_error("read error");
-    } catch (const std::exception& e) {
-        throw std::runtime_error("Cannot read file \"" + file.string() + "\" to keep a copy of it: " + e.what());
+    // Copied by the file system rather than read into memory: the file may be one that was
+    // too large to read. The copy replaces an older backup only once it is complete.
+    const fs::path backup = Backup_Path(file);
+    fs::path temp = backup;
+    temp += ".tmp~";
+    std::error_code ec;
+    fs::copy_file(file, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temp, backup, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\" as \"" + backup.string() +
+                                 "\": " + ec.message());
     }
-    const std::filesystem::path backup = Backup_Path(file);
-    Write_File_Atomic(backup, bytes);
     return backup;
 }

@@ -1,6 +1,8 @@
 #include "Image_Dump.h"
 
+#include "Regular_File.h"
 #include "USavebincc.h"
+#include "UTF8_Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -255,10 +257,39 @@ Image_Report Dump_Image(std::string_view file_name, std::span<const std::uint8_t
     return r;
 }
 
+Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* read_error)
+{
+    static_assert(Max_Image_File_Size == Max_Polls * Poll_Record_Size && Max_Image_File_Size >= PG_Image_Size);
+    const std::string name = path.string();
+    std::string bytes;
+    try {
+        bytes = Read_Regular_File(path, Max_Image_File_Size);
+    } catch (const File_Read_Error& e) {
+        Image_Report r;
+        r.ok = false;
+        std::string error;
+        std::string size;
+        if (e.Why() == File_Read_Error::Reason::Too_Large) {
+            error = "too large for a device image: " + std::to_string(e.Size()) + " bytes, at most " +
+                    std::to_string(Max_Image_File_Size) + "; not read";
+            size = ",\"size\":" + std::to_string(e.Size());
+        } else {
+            error = "cannot read the file: " + e.Why_Text();
+            if (read_error) *read_error = e.what();
+        }
+        r.text = name + ": " + error + "\n";
+        r.json = "{\"file\":" + Json_String(name) + size + ",\"ok\":false,\"error\":" + Json_String(error) + "}";
+        return r;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return Dump_Image(name, std::span<const std::uint8_t>(data, bytes.size()));
+}
+
 std::string Json_String(std::string_view text)
 {
+    // JSON is UTF-8: a name's bytes that are not valid UTF-8 become U+FFFD.
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : Repair_UTF8(text)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

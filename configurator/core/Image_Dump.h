@@ -3,6 +3,7 @@
 // with its checksum checked, one line per record of bank_Polls.bin.
 #include <cstdint>
 #include <optional>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,5 +32,14 @@ struct Image_Report {
 
 Image_Report Dump_Image(std::string_view file_name, std::span<const std::uint8_t> bytes);
 
-// A JSON string literal of `text` (quotes included).
+// The largest file that can be a device image: a request image of 1024 records.
+inline constexpr std::size_t Max_Image_File_Size = 1024 * 32;
+
+// Reads and decodes one file. A file larger than any image is judged by its size and not
+// read; one that cannot be read (missing, not a regular file) is reported with the reason,
+// which also goes to `read_error` for the caller's error stream.
+Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* read_error = nullptr);
+
+// A JSON string literal of `text` (quotes included), valid UTF-8 whatever bytes `text`
+// holds: each byte that is not part of a valid UTF-8 sequence is written as U+FFFD.
 std::string Json_String(std::string_view text);

@@ -2,19 +2,16 @@
 
 #include "Request_Editor.h"
 
-#include <stdexcept>
-
 std::optional<std::string> ParGen_Editor::Show(const std::filesystem::path& file)
 {
-    backup_.Loaded_Whole();
-    try {
-        values_ = Load_ParGen_File(file);
+    ParGen_Load load = Read_ParGen_File(file);
+    values_ = load.values;
+    if (!load.error) {
+        backup_.Loaded_Whole();
         return std::nullopt;
-    } catch (const std::runtime_error& e) {
-        values_ = ParGen_Values{};
-        backup_.Loaded_Partly();
-        return Load_Error_Text(e.what(), file);
     }
+    backup_.Loaded_Partly();
+    return Load_Error_Text(*load.error, file);
 }
 
 ParGen_Editor::Save_Result ParGen_Editor::Check_And_Save(const std::filesystem::path& file)

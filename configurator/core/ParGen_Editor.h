@@ -1,7 +1,7 @@
 #pragma once
 // What the communication window decides, without the window: loading on each showing
-// (an unreadable file opens with the defaults and is kept as ParGen.xml.bak before the
-// first save over it), checking and saving on OK.
+// (a damaged file opens with the values read before the damage, the defaults elsewhere,
+// and is kept as ParGen.xml.bak before the first save over it), checking and saving on OK.
 #include "File_Backup.h"
 #include "ParGen_File.h"
 

@@ -5,6 +5,7 @@
 #include "Xml_File.h"
 
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -15,13 +16,14 @@ int Index_Or_None(std::int32_t value, std::size_t item_count)
 
 } // namespace
 
-ParGen_Values Load_ParGen_File(const std::filesystem::path& path)
+ParGen_Load Read_ParGen_File(const std::filesystem::path& path)
 {
-    ParGen_Values values;
-    if (!std::filesystem::exists(path)) return values;
+    ParGen_Load load;
+    ParGen_Values& values = load.values;
+    if (!std::filesystem::exists(path)) return load;
 
     pugi::xml_document doc;
-    Load_Xml_File(path, doc);
+    load.error = Load_Xml_File_Partly(path, doc);
     const pugi::xml_node root = doc.document_element();
 
     // Each element on its own: a missing one leaves its default and touches no other.
@@ -51,7 +53,14 @@ ParGen_Values Load_ParGen_File(const std::filesystem::path& path)
             values.Parita = Index_Or_None(*index, std::size(Modbus_Parity_Items));
     set_text("Time_Out", values.Time_Out);
     set_text("Delay_Cyclic", values.Delay_Cyclic);
-    return values;
+    return load;
+}
+
+ParGen_Values Load_ParGen_File(const std::filesystem::path& path)
+{
+    ParGen_Load load = Read_ParGen_File(path);
+    if (load.error) throw std::runtime_error(*load.error);
+    return load.values;
 }
 
 void Save_ParGen_File(const std::filesystem::path& path, const ParGen_Values& values)

@@ -46,7 +46,15 @@ inline constexpr int Exit_Without_Saving = 429;
 } // namespace ParGen_Entry
 
 // A missing file gives the defaults; a missing or unusable element gives that field's
-// default. A file that is not well-formed XML throws std::runtime_error naming the file.
+// default. A file that is not well-formed XML (or cannot be read) gives the error, naming
+// the file, and the values of the elements complete before the place of the error.
+struct ParGen_Load {
+    ParGen_Values values;
+    std::optional<std::string> error;
+};
+ParGen_Load Read_ParGen_File(const std::filesystem::path& path);
+
+// Read_ParGen_File, throwing std::runtime_error with its error.
 ParGen_Values Load_ParGen_File(const std::filesystem::path& path);
 
 // Writes the file whole, atomically: root General_Parameter, the version comment after

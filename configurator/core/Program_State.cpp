@@ -1,5 +1,6 @@
 #include "Program_State.h"
 
+#include "Entry_Name.h"
 #include "Settings_File.h"
 #include "ULanguage.h"
 
@@ -33,9 +34,9 @@ void Apply_Setting_Defaults(Program_State& state)
     state.Double_Click_Auto_Size = false;
 }
 
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)
 {
-    Start_Up(state, catalogue, program_dir, Portable_Workspace(program_dir));
+    return Start_Up(state, catalogue, program_dir, Portable_Workspace(program_dir));
 }
 
 std::vector<std::string> Language_Dirs(const Program_State& state)
@@ -46,9 +47,10 @@ std::vector<std::string> Language_Dirs(const Program_State& state)
     return dirs;
 }
 
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
-              const Workspace& workspace)
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
+                                  const Workspace& workspace)
 {
+    std::vector<std::string> notices;
     std::string dir = program_dir;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -71,24 +73,28 @@ void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::str
 
     state.Conf_Name.clear();
     std::error_code ec;
-    if (fs::exists(state.Settings_Path, ec))
-        Read_Settings(state.Settings_Path, state);
-    else
+    if (!fs::exists(state.Settings_Path, ec))
         Apply_Setting_Defaults(state);
+    else if (auto skipped = Read_Settings(state.Settings_Path, state))
+        notices.push_back(std::move(*skipped));
 
     state.Main_Caption = Main_Caption_Text;
     state.SW_Code = SW_Code_Text;
     state.SW_Desc = SW_Desc_Text;
 
-    Rebuild_Catalogue(catalogue, Language_Dirs(state), state.Language);
+    if (auto skipped = Rebuild_Catalogue(catalogue, Language_Dirs(state), state.Language))
+        notices.push_back(std::move(*skipped));
 
+    // The name comes from a file that may have been edited: only a folder directly inside
+    // PROJECTS can become the active configuration; any other value reads as a missing folder.
     const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
-    if (!state.Conf_Name.empty() && fs::is_directory(last, ec))
+    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(last, ec))
         state.Conf_Dir = last;
     else
         state.Conf_Dir.clear();
 
     Set_Files(state);
+    return notices;
 }
 
 bool Version_Check_Enabled(const Program_State& state)
@@ -105,7 +111,7 @@ Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue
 
 bool Open_Configuration(Program_State& state, const std::string& name)
 {
-    if (name.empty())
+    if (!Is_Entry_Name(name))
         return false;
     state.Conf_Name = name;
     state.Conf_Dir = Join_Path(state.Projects_Dir, name);

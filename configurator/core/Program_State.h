@@ -47,10 +47,12 @@ void Set_Files(Program_State& state);
 
 // The start-up of the main window without the window: workspace folders, settings file,
 // catalogue for the language, the last configuration re-opened, file paths set.
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
-              const Workspace& workspace);
+// Returns why a settings or language file that is there was skipped (not a regular file,
+// too large), one text each, for the window to show.
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
+                                  const Workspace& workspace);
 // The same with the portable workspace beside the program.
-void Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
+std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir);
 
 // Where languages are looked for: the workspace's LANGUAGE first, then the shipped ones.
 std::vector<std::string> Language_Dirs(const Program_State& state);
@@ -70,5 +72,6 @@ struct Conf_Labels {
 Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue& catalogue);
 
 // Makes `name` the active configuration (the open window's pick). An empty name means
-// nothing was picked: false, and nothing changes.
+// nothing was picked, and a name that is not one folder name picks nothing either: false,
+// and nothing changes.
 bool Open_Configuration(Program_State& state, const std::string& name);

@@ -53,3 +53,17 @@ std::string Too_Many_Rows_Text(const std::filesystem::path& file, const Request_
            std::to_string(result.rows_loaded) + " are shown. OK keeps only these rows, after keeping the whole file as \"" +
            File_Backup::Backup_Path(file).string() + "\".";
 }
+
+std::string Rows_Not_Saved_Question(const std::string& entry_text, const Rows_Not_Saved& rows)
+{
+    std::string text;
+    for (std::size_t i = 0; i < entry_text.size(); ++i) {
+        if (entry_text[i] == '%' && i + 1 < entry_text.size() && (entry_text[i + 1] == '1' || entry_text[i + 1] == '2')) {
+            text += std::to_string(entry_text[i + 1] == '1' ? rows.count : rows.first);
+            ++i;
+        } else {
+            text += entry_text[i];
+        }
+    }
+    return text;
+}

@@ -52,6 +52,11 @@ private:
 std::string Load_Error_Text(const std::string& error, const std::filesystem::path& file);
 std::string Too_Many_Rows_Text(const std::filesystem::path& file, const Request_Load_Result& result);
 
+// The question asked on OK when rows with data would not be saved: entry 803 with "%1"
+// standing for their count and "%2" for the first of them.
+inline constexpr int Rows_Not_Saved_Entry = 803;
+std::string Rows_Not_Saved_Question(const std::string& entry_text, const Rows_Not_Saved& rows);
+
 // The text of a failed check's error box: the lead entry ("Error in row "), the row number
 // and the rule's entry, joined without separators. `catalogue` gives an entry's text.
 std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& failure,

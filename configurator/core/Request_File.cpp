@@ -51,10 +51,10 @@ void Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
         // Older files have no Max_Error: it reads as "0".
         const pugi::xml_attribute max_error = node.attribute("Max_Error");
         cell(Read_Max_Error) = max_error ? max_error.value() : "0";
-        cell(Read_Mnemonic) = text("Mnemonic");
-    } else {
-        cell(Write_Mnemonic) = text("Mnemonic");
     }
+    // The compiler does not read the mnemonic: a row without one reads as an empty one, so
+    // that the editor shows and keeps every row the compiler builds.
+    cell(read ? Read_Mnemonic : Write_Mnemonic) = node.attribute("Mnemonic").value();
     table.Set_Row(row, cells);
 }
 
@@ -90,8 +90,9 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
     Request_Load_Result result;
     if (!std::filesystem::exists(path)) return result;
 
+    // A damaged file shows the rows read before the damage, then reports it.
     pugi::xml_document doc;
-    Load_Xml_File(path, doc);
+    const std::optional<std::string> error = Load_Xml_File_Partly(path, doc);
     const std::vector<pugi::xml_node> rows = Request_File_Rows(doc);
     for (const pugi::xml_node& node : rows) {
         if (result.rows_loaded == Request_Rows) {
@@ -101,6 +102,7 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
         Fill_Row(table, result.rows_loaded + 1, node, path);
         ++result.rows_loaded;
     }
+    if (error) throw std::runtime_error(*error);
     return result;
 }
 

@@ -15,7 +15,9 @@ struct Request_Load_Result {
 // Empties the table, then fills it from the file (a missing file leaves it empty). An
 // error (file not well-formed, a missing attribute, a code that is not an integer)
 // throws std::runtime_error naming the file, the row and the attribute; the rows read
-// before it stay in the table.
+// before it stay in the table (for a file that is not well-formed: the rows complete
+// before the place of the error). A missing Max_Error reads as "0", a missing Mnemonic
+// as empty.
 Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request_Table& table);
 
 // Writes the rows up to the first blank COB-ID, attributes in their fixed order; the

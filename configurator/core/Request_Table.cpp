@@ -163,6 +163,19 @@ int Request_Table::Used_Rows() const
     return rows;
 }
 
+Rows_Not_Saved Rows_Not_Saved_On_Save(const Request_Table& table)
+{
+    Rows_Not_Saved r;
+    const int used = table.Used_Rows();
+    if (used == Request_Rows) return r;
+    r.blank_row = used + 1;
+    for (int row = r.blank_row; row <= Request_Rows; ++row) {
+        if (table.Row_Is_Blank(row)) continue;
+        if (r.count++ == 0) r.first = row;
+    }
+    return r;
+}
+
 std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table)
 {
     const Rule_Entries& rules = table.Kind() == Request_Kind::Read ? Read_Rules : Write_Rules;

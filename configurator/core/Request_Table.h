@@ -88,6 +88,15 @@ private:
     std::vector<std::string> cells_;    // Request_Rows * columns_, row-major
 };
 
+// What a save leaves out: the rows holding data (a data cell not blank) from the first row
+// whose COB-ID is blank on; that row itself counts when it holds data in other cells.
+struct Rows_Not_Saved {
+    int blank_row = 0;   // the first row whose COB-ID is blank; 0 when every row has one
+    int count = 0;       // rows with data that the save drops; 0 when nothing is lost
+    int first = 0;       // the first of them
+};
+Rows_Not_Saved Rows_Not_Saved_On_Save(const Request_Table& table);
+
 // A failed row check: the row and the rule's catalogue entry.
 struct Request_Check_Failure {
     int row;

@@ -1,6 +1,7 @@
 #include "Settings_File.h"
 
 #include "Atomic_File.h"
+#include "Regular_File.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
@@ -32,17 +33,23 @@ std::optional<std::string> Leaf(const pugi::xml_node& root, const char* group, c
 
 } // namespace
 
-void Read_Settings(const std::string& path, Program_State& state)
+std::optional<std::string> Read_Settings(const std::string& path, Program_State& state)
 {
     Apply_Setting_Defaults(state);
+    std::string bytes;
+    try {
+        bytes = Read_Regular_File(path, Xml_File_Limit);
+    } catch (const File_Read_Error& e) {
+        return "The settings file was skipped, the default settings apply. " + std::string(e.what());
+    }
     pugi::xml_document doc;
     // Declarations and comments are kept as nodes: the first node of the file is the root,
     // so a file that starts with either reads as all defaults. A leaf of blanks only keeps
     // them: a configuration may be named by blanks.
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
                              | pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
-    if (!doc.load_file(path.c_str(), options))
-        return;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), options))
+        return std::nullopt;
     const pugi::xml_node root = doc.first_child();
 
     if (auto v = Leaf(root, "lastproj", "projectname"))
@@ -63,6 +70,7 @@ void Read_Settings(const std::string& path, Program_State& state)
         state.Jump_Field_Tables = *v == "1";
     if (auto v = Leaf(root, "lastinternet", "Double_Click_Auto_Size"))
         state.Double_Click_Auto_Size = *v == "1";
+    return std::nullopt;
 }
 
 std::string Settings_Document(const Program_State& state)
@@ -93,6 +101,8 @@ std::string Settings_Document(const Program_State& state)
 
 void Save_Setting(const std::string& path, const Program_State& state)
 {
+    // A settings file made read-only by its owner is kept as it is.
+    if (Is_Read_Only(path)) throw std::runtime_error("Cannot write the settings file " + path + ": it is read-only");
     try {
         Write_File_Atomic(path, Settings_Document(state));
     } catch (const std::exception& e) {

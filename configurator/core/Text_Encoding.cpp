@@ -1,6 +1,7 @@
 // Language files come from translators' editors: with a byte-order mark, as plain UTF-8, or
 // in the Western code page of older tools. Everything is turned into UTF-8 here.
 #include "ULanguage.h"
+#include "UTF8_Text.h"
 
 #include <cstdint>
 
@@ -71,23 +72,6 @@ bool Is_Valid_UTF8(std::string_view s)
     return true;
 }
 
-std::string Repair_UTF8(std::string_view s)
-{
-    std::string out;
-    char32_t c;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = UTF8_Sequence(s, i, c);
-        if (n == 0) {
-            Append_UTF8(out, 0xFFFD);
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
 std::string From_UTF16(std::string_view s, bool big_endian)
 {
     std::string out;
@@ -131,6 +115,23 @@ std::string From_Windows1252(std::string_view s)
 }
 
 } // namespace
+
+std::string Repair_UTF8(std::string_view s)
+{
+    std::string out;
+    char32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = UTF8_Sequence(s, i, c);
+        if (n == 0) {
+            Append_UTF8(out, 0xFFFD);
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
 
 const char* Encoding_Name(Text_Encoding encoding)
 {

@@ -1,10 +1,10 @@
 #include "ULanguage.h"
 
 #include "Blank_Trim.h"
+#include "Entry_Name.h"
+#include "Regular_File.h"
 #include "Text_To_Int.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -98,23 +98,19 @@ std::vector<std::string> Split_Lines(std::string_view text)
     return lines;
 }
 
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path)
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, std::string* why)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    try {
+        return Read_Regular_File(path, Language_File_Limit);
+    } catch (const File_Read_Error& e) {
+        if (why) *why = e.what();
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    }
 }
 
-bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::path& path)
+bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::path& path, std::string* why)
 {
-    const std::optional<std::string> bytes = Read_File_Bytes(path);
+    const std::optional<std::string> bytes = Read_File_Bytes(path, why);
     if (!bytes)
         return false;
     for (const std::string& line : Split_Lines(Decode_Text_File(*bytes))) {
@@ -125,32 +121,39 @@ bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::pa
     return true;
 }
 
-void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir, std::string& language)
+std::optional<std::string> Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir,
+                                             std::string& language)
 {
-    Rebuild_Catalogue(catalogue, std::vector<std::string>{language_dir}, language);
+    return Rebuild_Catalogue(catalogue, std::vector<std::string>{language_dir}, language);
 }
 
-void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::vector<std::string>& language_dirs,
-                       std::string& language)
+std::optional<std::string> Rebuild_Catalogue(Message_Catalogue& catalogue,
+                                             const std::vector<std::string>& language_dirs, std::string& language)
 {
     namespace fs = std::filesystem;
     catalogue.Load_Builtin();
+    const auto apply = [&](const fs::path& file) -> std::optional<std::string> {
+        std::string why;
+        if (Apply_Language_File(catalogue, file, &why))
+            return std::nullopt;
+        return "The language file was skipped, the built-in English texts are shown. " + why;
+    };
+    // The name comes from the settings file: it may only name a file directly in the folder.
     std::error_code ec;
-    for (const std::string& dir : language_dirs) {
-        const fs::path file = fs::path(dir + "/" + language + ".lng");
-        if (fs::exists(file, ec) && !fs::is_directory(file, ec)) {
-            Apply_Language_File(catalogue, file);
-            return;
+    if (Is_Entry_Name(language)) {
+        for (const std::string& dir : language_dirs) {
+            const fs::path file = fs::path(dir) / (language + ".lng");
+            if (fs::exists(file, ec) && !fs::is_directory(file, ec))
+                return apply(file);
         }
     }
     language = "English";
     for (const std::string& dir : language_dirs) {
-        const fs::path english = fs::path(dir + "/English.lng");
-        if (fs::exists(english, ec)) {
-            Apply_Language_File(catalogue, english);
-            return;
-        }
+        const fs::path english = fs::path(dir) / "English.lng";
+        if (fs::exists(english, ec))
+            return apply(english);
     }
+    return std::nullopt;
 }
 
 std::string Write_Language_File(const Message_Catalogue& catalogue, std::vector<int>* unwritable)

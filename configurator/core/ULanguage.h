@@ -68,19 +68,24 @@ std::string Decode_Text_File(std::string_view bytes, Text_Encoding* encoding = n
 // Splits at CR LF, CR or LF.
 std::vector<std::string> Split_Lines(std::string_view text);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path);
+// Reads a whole language file: a regular file of at most Language_File_Limit bytes.
+// nullopt when it cannot be read; `why` then receives the reason, naming the file.
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, std::string* why = nullptr);
 
 // Applies a language file on top of the catalogue. A file that cannot be read changes
-// nothing and gives false.
-bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::path& path);
+// nothing and gives false, with the reason in `why`.
+bool Apply_Language_File(Message_Catalogue& catalogue, const std::filesystem::path& path,
+                         std::string* why = nullptr);
 
 // Built-in texts, then the file of `language` in `language_dir`; when that file is missing,
-// `language` becomes "English" and English.lng is applied if present.
-void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir, std::string& language);
+// or `language` is no plain file name (a separator, "." or ".."), `language` becomes
+// "English" and English.lng is applied if present. A file that is there but cannot be read
+// (not a regular file, too large) is skipped: the result then says why.
+std::optional<std::string> Rebuild_Catalogue(Message_Catalogue& catalogue, const std::string& language_dir,
+                                             std::string& language);
 // The same over several folders, searched in order: the first one holding a file wins.
-void Rebuild_Catalogue(Message_Catalogue& catalogue, const std::vector<std::string>& language_dirs,
-                       std::string& language);
+std::optional<std::string> Rebuild_Catalogue(Message_Catalogue& catalogue,
+                                             const std::vector<std::string>& language_dirs, std::string& language);
 
 // Writes the catalogue as a language file that reads back to the same catalogue: UTF-8 with
 // byte-order mark, CR LF, one "STRn = text" line per entry that is not a single blank.

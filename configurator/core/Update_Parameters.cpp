@@ -1,8 +1,20 @@
 #include "Update_Parameters.h"
 
+#include "Command_Line.h"
 #include "Ports.h"
 
 #include <filesystem>
+
+namespace {
+
+// A port name goes out bare, as it always did; one that the tool's rule would split or
+// unquote (a path with a blank or a quote) goes out quoted.
+std::string Port_Piece(const std::string& port)
+{
+    return port.find_first_of(" \t\"") == std::string::npos ? port : Quote_Argument(port);
+}
+
+} // namespace
 
 std::string Update_Options(std::string parameter, int update_option, bool read_back)
 {
@@ -21,16 +33,17 @@ std::string Build_Update_Parameters(const Update_Choice& choice)
     std::string s;
     if (choice.variant == Update_Variant::USB) {
         // The USB tool opens what it is given: the device path of the chosen port.
-        s += Port_Device_Path(choice.port);
+        s += Port_Piece(Port_Device_Path(choice.port));
         s += ' ';
     } else {
-        s += choice.port;
+        s += Port_Piece(choice.port);
         s += ' ';
         s += std::to_string(choice.can_baud_index);
         s += ' ';
     }
     s = Update_Options(std::move(s), choice.update_option, choice.read_back);
-    s += '"' + choice.master_dir + sep + Firmware_File_Name + "\" ";
-    s += '"' + choice.conf_dir + sep + "bin" + sep + '"';
+    // Quoted with the tool's rule, so a folder holding blanks or quotes reaches it whole.
+    s += Quote_Argument(choice.master_dir + sep + Firmware_File_Name) + ' ';
+    s += Quote_Argument(choice.conf_dir + sep + "bin" + sep);
     return s;
 }

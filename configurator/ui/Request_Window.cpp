@@ -149,6 +149,15 @@ bool Request_Window::Controllo_dati()
 void Request_Window::Btn_OKClick()
 {
     if (!Controllo_dati()) return;
+    // The save stops at the first blank COB-ID: rows with data after it are lost only when
+    // the user says so; No goes back to the row that ends the table.
+    const Rows_Not_Saved left_out = Rows_Not_Saved_On_Save(editor_.Table());
+    if (left_out.count > 0 &&
+        !App_Dialogs().Confirm(this, Q(Rows_Not_Saved_Question(app_.catalogue.Get(Rows_Not_Saved_Entry), left_out)))) {
+        sga->setCurrentCell(left_out.blank_row - 1, Request_Col::COB);
+        sga->setFocus();
+        return;
+    }
     try {
         editor_.Check_And_Save(File());
     } catch (const std::runtime_error& e) {

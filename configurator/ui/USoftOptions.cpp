@@ -205,9 +205,10 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = Q(name);
     // The pick shows at once; it becomes the saved language only with OK.
     std::string language = name;
-    Rebuild_Catalogue(app_.catalogue, Language_Dirs(app_.state), language);
+    const std::optional<std::string> skipped = Rebuild_Catalogue(app_.catalogue, Language_Dirs(app_.state), language);
     main_->Change_Language();
     Update_Lang_Page(Show_Page);
+    if (skipped) App_Dialogs().Error(this, Q(*skipped));
 }
 
 void TFSoftOptions::Update_CheckBox()

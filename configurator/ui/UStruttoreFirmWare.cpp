@@ -120,7 +120,7 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
 
     // Start-up: folders, settings, language, the last configuration.
-    Start_Up(app_.state, app_.catalogue, program_dir, workspace);
+    const std::vector<std::string> notices = Start_Up(app_.state, app_.catalogue, program_dir, workspace);
     Set_Update_Timer(Version_Check_Enabled(app_.state));
     setWindowTitle(Q(app_.state.Main_Caption));
     L_SW_Code->setText(Q(app_.state.SW_Code));
@@ -128,6 +128,9 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     Set_Lang();
 
     Center_On_Screen(this);
+    // A settings or language file that was skipped is said once the window is up.
+    for (const std::string& notice : notices)
+        QTimer::singleShot(0, this, [this, text = Q(notice)] { App_Dialogs().Error(this, text); });
 }
 
 TFStruttoreFirmWare::~TFStruttoreFirmWare() = default;
@@ -309,7 +312,15 @@ void TFStruttoreFirmWare::closeEvent(QCloseEvent* event)
         Save_Setting();
         event->accept();
     } catch (const std::exception& e) {
-        App_Dialogs().Error(this, QString::fromStdString(e.what()));
+        // The first failed close shows why and keeps the window; the next one closes, so
+        // a settings file that cannot be written never keeps the user from quitting.
+        if (close_refused_) {
+            event->accept();
+            return;
+        }
+        close_refused_ = true;
+        App_Dialogs().Error(this, QString::fromStdString(e.what()) +
+                                      "\n\nClose the window again to quit without saving the settings.");
         event->ignore();
     }
 }

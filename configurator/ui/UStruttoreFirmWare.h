@@ -64,6 +64,7 @@ private:
     void Show_Conf_Labels();
 
     App_Context& app_;
+    bool close_refused_ = false;   // a close failed to save the settings once already
     QTimer timer_;
     Version_Client* http_;
     QLabel* L_SW_Code;

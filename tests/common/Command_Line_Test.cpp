@@ -20,9 +20,28 @@ TEST(Split_Command_Line, Table_Of_Lines)
         {"ab\"c d\"e", {"abc de"}},
         {"a \"\" b", {"a"}},  // an empty argument ends the list
         {"a \"unclosed b", {"a", "unclosed b"}},
+        // Two quotes inside a quoted stretch are one quote of the argument.
+        {"\"q\"\"t\" x", {"q\"t", "x"}},
+        {"\"\"\"\"\"\" \"a\"\"\"", {"\"\"", "a\""}},
+        {"\"a\"\" b\"", {"a\" b"}},
+        // Outside a stretch a pair still opens and closes an empty stretch.
+        {"ab\"\"cd", {"abcd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Split_Command_Line(c.line), c.args);
+    }
+}
+
+TEST(Quote_Argument, Splits_Back_To_The_Same_Argument)
+{
+    EXPECT_EQ(Quote_Argument("/p/Plant 1/bin/"), "\"/p/Plant 1/bin/\"");
+    EXPECT_EQ(Quote_Argument("q\"t"), "\"q\"\"t\"");
+    const std::string texts[] = {"plain", "two  blanks", "\"", "ends with \"", "\"\"\"", "tab\there",
+                                 "caf\xC3\xA9 \xE2\x82\xAC", "C:\\a b\\", "\xFF\xFE"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const Args expected = {text, "next"};
+        EXPECT_EQ(Split_Command_Line(Quote_Argument(text) + " next"), expected);
     }
 }

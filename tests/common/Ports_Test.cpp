@@ -49,6 +49,10 @@ TEST_F(Fake_Dev, Lists_Terminals_By_Kind_And_Number_Then_Extras)
     for (const char* n : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS1", "ttyS0"}) Add_Tty(n);
     std::ofstream(places.dev_dir / "ttyUSB3") << "not a terminal";
     std::ofstream(places.dev_dir / "ttyUSBx") << "";
+    // A terminal whose name ends in bytes above 0x7F (an Arabic-Indic digit three, a
+    // superscript one in Latin-1) is no serial port name.
+    Add_Tty("ttyUSB\xD9\xA3");
+    Add_Tty("ttyACM\xB9");
     // Only ttyS1 has a real UART behind it.
     fs::create_directories(places.sys_tty_dir / "ttyS0");
     std::ofstream(places.sys_tty_dir / "ttyS0" / "type") << "0\n";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,4 +79,38 @@ TEST(Struttorc, Lang_Check_Explains_Every_Line)
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     fs::remove(in);
     EXPECT_EQ(Struttorc("lang-check /nonexistent/x.lng").status, 1);
+}
+
+// A FIFO or a link to /dev/zero given as the language file: both tools end at once with the
+// reason, neither waits for a writer nor reads without end.
+TEST(Struttorc, Lang_Tools_Refuse_What_Is_Not_A_Regular_File)
+{
+    const fs::path fifo = Temp("fifo.lng"), zero = Temp("zero.lng"), big = Temp("big.lng");
+    fs::remove(fifo);
+    fs::remove(zero);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", zero);
+    std::ofstream(big) << "STR0 = x\n";
+    fs::resize_file(big, 100u << 20);
+    const struct {
+        fs::path file;
+        const char* why;
+    } cases[] = {{fifo, "it is not a regular file"}, {zero, "it is not a regular file"}, {big, "it holds 104857600 bytes"}};
+    for (const auto& c : cases) {
+        for (const char* tool : {"lang-check", "lang-template"}) {
+            SCOPED_TRACE(std::string(tool) + " " + c.file.string());
+            // The time limit only keeps a regression from hanging the suite.
+            const std::string cmd = "timeout 120 " + std::string(STRUTTORC) + " " + tool + " " + c.file.string() + " 2>&1";
+            FILE* p = ::popen(cmd.c_str(), "r");
+            std::string out;
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            const int status = ::pclose(p);
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+            EXPECT_NE(out.find("Cannot read \"" + c.file.string() + "\": " + c.why), std::string::npos) << out;
+        }
+    }
+    fs::remove(fifo);
+    fs::remove(zero);
+    fs::remove(big);
 }

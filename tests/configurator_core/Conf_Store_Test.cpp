@@ -26,6 +26,8 @@ TEST(Conf_Store, Create_Accepts_A_Single_Folder_Name_Only)
         {"a/b", 105},
         {"a\\b", 105},
         {std::string("a\0b", 3), 105},
+        {"q\"t", 105},
+        {"\"", 105},
         {"AFile", 105},
         {"   ", 0},
         {"Anlage S\xC3\xBC" "d 2", 0},
@@ -41,6 +43,7 @@ TEST(Conf_Store, Create_Accepts_A_Single_Folder_Name_Only)
     }
     EXPECT_FALSE(fs::exists(dir.path / "Outside"));
     EXPECT_FALSE(fs::exists(projects / "a"));
+    EXPECT_FALSE(fs::exists(projects / "q\"t"));
 }
 
 TEST(Conf_Store, New_Configuration_Becomes_Active_Only_On_Success)

@@ -89,4 +89,50 @@ TEST(Image_Dump, KindByNameThenSize)
     EXPECT_EQ(Json_String("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
 }
 
+// JSON is UTF-8: valid sequences pass, every byte outside one becomes U+FFFD.
+TEST(Image_Dump, JsonStringIsValidUtf8WhateverTheBytes)
+{
+    const std::string R = "\xEF\xBF\xBD";
+    const struct {
+        std::string bytes, json;
+    } cases[] = {
+        {"bank_PG.bin", "\"bank_PG.bin\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+        {"x\xFFy", "\"x" + R + "y\""},
+        {"\xFE\xFF", "\"" + R + R + "\""},
+        {"cut \xE2\x82", "\"cut " + R + R + "\""},
+        {"overlong \xC0\xAF", "\"overlong " + R + R + "\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate " + R + R + R + "\""},
+        {"above \xF4\x90\x80\x80", "\"above " + R + R + R + R + "\""},
+        {"latin-1 \xE9\"", "\"latin-1 " + R + "\\\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Json_String(c.bytes), c.json);
+    }
+}
+
+TEST(Image_Dump, FileIsJudgedBySizeBeforeItIsRead)
+{
+    Temp_Folder dir;
+    const std::filesystem::path huge = dir / "bank_Polls.bin";
+    Write_Text(huge, "");
+    std::filesystem::resize_file(huge, 100u << 20);   // sparse: reading it would take 100 MB
+    const Image_Report r = Dump_Image_File(huge);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, huge.string() + ": too large for a device image: 104857600 bytes, at most 32768; not read\n");
+    EXPECT_EQ(r.json, "{\"file\":" + Json_String(huge.string()) +
+                          R"(,"size":104857600,"ok":false,"error":"too large for a device image: 104857600 bytes, at most 32768; not read"})");
+
+    // The largest request image is still read and decoded.
+    Write_Text(huge, std::string(Max_Image_File_Size, '\0'));
+    EXPECT_TRUE(Dump_Image_File(huge).ok);
+
+    std::string read_error;
+    const Image_Report device = Dump_Image_File("/dev/zero", &read_error);
+    EXPECT_FALSE(device.ok);
+    EXPECT_EQ(read_error, "Cannot read \"/dev/zero\": it is not a regular file");
+    EXPECT_EQ(device.text, "/dev/zero: cannot read the file: it is not a regular file\n");
+}
+
 } // namespace

@@ -4,8 +4,11 @@
 #include "Request_File.h"
 #include "Request_Table.h"
 #include "UComon.h"
+#include "USavebincc.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace config_test;
 
@@ -59,9 +62,9 @@ TEST(Request_Table, LoadErrorsNameFileRowAndAttributeAndKeepEarlierRows)
     };
     const Case cases[] = {
         {Request_Kind::Read, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" CycTime="0" Mnemonic=""/>)", "\"Quantity\""},
-        {Request_Kind::Read, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0"/>)", "\"Mnemonic\""},
+        {Request_Kind::Read, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" Mnemonic=""/>)", "\"CycTime\""},
         {Request_Kind::Read, R"(<row COB="2" CAN_Type="A" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0" Mnemonic=""/>)", "\"CAN_Type\""},
-        {Request_Kind::Write, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1"/>)", "\"Mnemonic\""},
+        {Request_Kind::Write, R"(<row COB="2" CAN_Type="0" Address_Word="0" Type="1" Quantity="1"/>)", "\"ID_Modbus\""},
         {Request_Kind::Write, R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="" Quantity="1" Mnemonic=""/>)", "\"Type\""},
     };
     Temp_Folder dir;
@@ -86,21 +89,72 @@ TEST(Request_Table, LoadErrorsNameFileRowAndAttributeAndKeepEarlierRows)
     }
 }
 
-TEST(Request_Table, MalformedFileIsAnErrorNamingIt)
+TEST(Request_Table, DamagedFileShowsTheRowsCompleteBeforeTheDamageAndNamesIt)
+{
+    const std::string row1 = R"(<row COB="1" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic="one"/>)";
+    const std::string row2 = R"(<row COB="2" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic="two"/>)";
+    const std::string cut3 = R"(<row COB="3" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="0" Quantity="1" Mnemonic="thr)";
+    const struct {
+        std::string text;
+        int rows;
+    } cases[] = {
+        {"<COB_Request>" + row1 + row2, 2},                               // cut after the last row
+        {"<COB_Request>" + row1 + row2 + cut3, 2},                        // cut inside a value
+        {"<COB_Request>" + row1 + row2 + cut3 + "ee\"", 2},              // cut before "/>"
+        {"<COB_Request>" + row1 + row2 + "<<<</COB_Request>", 2},         // garbage after a row
+        {"<COB_Request>" + row1 + R"(<row COB="2" CAN_Type "0"/>)" + row2, 1},   // damage inside a row
+        {"<COB_Request>" + row1 + "<row COB=\"2\"></COB_Request>", 1},  // an element left open
+        {"<COB_Request" + row1, 0},
+        {"", 0},
+    };
+    Temp_Folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write_Text(dir / "var2.xml", c.text);
+        Request_Table table(Request_Kind::Write);
+        try {
+            Load_Request_File(dir / "var2.xml", table);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / "var2.xml").string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(table.Used_Rows(), c.rows);
+        if (c.rows >= 1) EXPECT_EQ(table.Row(1), (Cells{"1", "CAN 2.0A (11 bits)", "1", "0", "Coil Status", "1", "one"}));
+        if (c.rows >= 2) EXPECT_EQ(table.Cell(2, Request_Col::Write_Mnemonic), "two");
+        EXPECT_TRUE(table.Row_Is_Blank(c.rows + 1));
+    }
+}
+
+// The compiler ignores the mnemonic: a row without one is a row for the editor too.
+TEST(Request_Table, RowWithoutMnemonicReadsAsEmptyAsTheCompilerCountsIt)
 {
     Temp_Folder dir;
-    Write_Text(dir / "var.xml", "<COB_Request><row COB=\"1\"></COB_Request>");
-    Request_Table table(Request_Kind::Read);
-    EXPECT_THROW(
-        {
-            try {
-                Load_Request_File(dir / "var.xml", table);
-            } catch (const std::runtime_error& e) {
-                EXPECT_NE(std::string(e.what()).find("var.xml"), std::string::npos);
-                throw;
-            }
-        },
-        std::runtime_error);
+    std::string rows;
+    for (int i = 1; i <= 5; ++i)
+        rows += R"(<row COB=")" + std::to_string(i) + R"(" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1")" +
+                (i == 3 ? std::string("/>") : R"( Mnemonic="m)" + std::to_string(i) + R"("/>)");
+    Write_Text(dir / "var2.xml", Request_Xml(rows));
+    Write_Text(dir / "var.xml", Request_Xml(
+        R"(<row COB="9" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="1" Quantity="1" CycTime="0"/>)"));
+
+    const auto compiler = std::make_unique<Bin_Compiler>();
+    compiler->Create_Bin(Configuration_Files(dir.Path()));
+    EXPECT_EQ(compiler->Params().N_Polls, 6u);
+
+    Request_Editor write(Request_Kind::Write);
+    EXPECT_EQ(write.Show(dir / "var2.xml").rows_loaded, 5);
+    EXPECT_EQ(write.Table().Used_Rows(), 5);
+    EXPECT_EQ(write.Table().Cell(3, Request_Col::Write_Mnemonic), "");
+    EXPECT_EQ(write.Table().Cell(4, Request_Col::Write_Mnemonic), "m4");
+    Request_Editor read(Request_Kind::Read);
+    EXPECT_EQ(read.Show(dir / "var.xml").rows_loaded, 1);
+    EXPECT_EQ(read.Table().Cell(1, Request_Col::Read_Mnemonic), "");
+
+    // OK writes every row back, the one without a mnemonic with an empty one.
+    EXPECT_FALSE(write.Check_And_Save(dir / "var2.xml").failure);
+    compiler->Create_Bin(Configuration_Files(dir.Path()));
+    EXPECT_EQ(compiler->Params().N_Polls, 6u);
+    EXPECT_NE(Read_Text(dir / "var2.xml").find(R"(Quantity="1" Mnemonic=""/>)"), std::string::npos);
 }
 
 TEST(Request_Table, MoreThanFiveHundredRowsLoadsTheFirstAndCountsTheRest)
@@ -152,6 +206,38 @@ TEST(Request_Table, SaveWritesRowsUpToTheFirstBlankCobId)
 
     Save_Request_File(dir / "empty.xml", Request_Table(Request_Kind::Write));
     EXPECT_EQ(Read_Text(dir / "empty.xml"), "<COB_Request/><!--SW_VERSION = 2.000-->");
+}
+
+TEST(Request_Table, RowsNotSavedAfterTheFirstBlankCobId)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, Cells>> rows;
+        Rows_Not_Saved expected;
+    } cases[] = {
+        {"empty table", {}, {1, 0, 0}},
+        {"rows up to the end", {{1, Good_Write}, {2, Good_Write}}, {3, 0, 0}},
+        {"data after a blank row", {{1, Good_Write}, {3, Good_Write}, {7, Good_Write}}, {2, 2, 3}},
+        {"only a mnemonic after it", {{1, Good_Write}, {4, {"", "", "", "", "", "", "note"}}}, {2, 1, 4}},
+        {"blank COB-ID, other cells filled", {{2, {" ", "CAN 2.0A (11 bits)", "1", "", "", "", ""}}}, {1, 1, 2}},
+        {"blanks only after it", {{1, Good_Write}, {5, {" ", "\t", "", "", "", "", " "}}}, {2, 0, 0}},
+        {"row 500", {{500, Good_Write}}, {1, 1, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request_Table table(Request_Kind::Write);
+        for (const auto& [row, cells] : c.rows) table.Set_Row(row, cells);
+        const Rows_Not_Saved r = Rows_Not_Saved_On_Save(table);
+        EXPECT_EQ(r.blank_row, c.expected.blank_row);
+        EXPECT_EQ(r.count, c.expected.count);
+        EXPECT_EQ(r.first, c.expected.first);
+    }
+    Request_Table full(Request_Kind::Read);
+    for (int row = 1; row <= Request_Rows; ++row) full.Set_Row(row, Good_Read);
+    EXPECT_EQ(Rows_Not_Saved_On_Save(full).count, 0);
+
+    EXPECT_EQ(Rows_Not_Saved_Question("%1 rows from row %2 on; %3 and 100%", {4, 12, 17}),
+              "12 rows from row 17 on; %3 and 100%");
 }
 
 TEST(Request_Table, FailedSaveNamesThePath)

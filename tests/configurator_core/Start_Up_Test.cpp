@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 TEST(Start_Up, First_Start_In_An_Empty_Folder)
@@ -131,4 +134,135 @@ TEST(Start_Up, Installed_Workspace_Keeps_Everything_In_The_User_Folders)
     Message_Catalogue builtin;
     builtin.Load_Builtin();
     EXPECT_EQ(c.Get(11), builtin.Get(11));
+}
+
+// A hand-edited or copied settings file cannot make a folder outside PROJECTS (or PROJECTS
+// itself, or the program folder) the active configuration.
+TEST(Start_Up, Only_A_Folder_Directly_Inside_Projects_Becomes_Active)
+{
+    Temp_Dir dir;
+    const fs::path program = dir.path / "program";
+    fs::create_directories(program / "PROJECTS" / "Plant" / "Nested");
+    fs::create_directories(dir.path / "outside" / "y");
+    const struct {
+        std::string name;
+        bool active;
+    } cases[] = {
+        {"Plant", true},
+        {"../../outside/y", false},
+        {"../PROJECTS/Plant", false},
+        {"..", false},
+        {".", false},
+        {"Plant/Nested", false},
+        {"Plant\\Nested", false},
+        {"/", false},
+        {program.string() + "/PROJECTS/Plant", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program_State w;
+        Apply_Setting_Defaults(w);
+        w.Conf_Name = c.name;
+        Save_Setting((program / "Struttor.xml").string(), w);
+        Program_State s;
+        Message_Catalogue cat;
+        Start_Up(s, cat, program.string());
+        EXPECT_EQ(s.Conf_Name, c.name);   // kept for the next start, as a missing folder's name is
+        EXPECT_EQ(s.Conf_Dir, c.active ? (program / "PROJECTS" / "Plant").string() : "");
+        EXPECT_EQ(s.Var_File, c.active ? (program / "PROJECTS" / "Plant" / "var.xml").string() : "/var.xml");
+        EXPECT_FALSE(Open_Configuration(s, c.name) && !c.active);
+    }
+}
+
+TEST(Start_Up, Only_A_Language_File_Directly_Inside_Language_Is_Applied)
+{
+    Temp_Dir dir;
+    const fs::path program = dir.path / "program";
+    fs::create_directories(program / "LANGUAGE" / "sub");
+    fs::create_directories(dir.path / "outside");
+    Write_Bytes(dir.path / "outside" / "evil.lng", "STR0 = evil\n");
+    Write_Bytes(program / "evil.lng", "STR0 = evil\n");
+    Write_Bytes(program / "LANGUAGE" / "sub" / "evil.lng", "STR0 = evil\n");
+    Write_Bytes(program / "LANGUAGE" / "Deutsch.lng", "STR0 = Anfang\n");
+    const struct {
+        std::string language;
+        std::string expected_language;
+        std::string entry_0;
+    } cases[] = {
+        {"Deutsch", "Deutsch", "Anfang"},
+        {"../../outside/evil", "English", "Begin"},
+        {"../evil", "English", "Begin"},
+        {"sub/evil", "English", "Begin"},
+        {"sub\\evil", "English", "Begin"},
+        {"..", "English", "Begin"},
+        {(dir.path / "outside" / "evil").string(), "English", "Begin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Program_State w;
+        Apply_Setting_Defaults(w);
+        w.Language = c.language;
+        Save_Setting((program / "Struttor.xml").string(), w);
+        Program_State s;
+        Message_Catalogue cat;
+        EXPECT_TRUE(Start_Up(s, cat, program.string()).empty());
+        EXPECT_EQ(s.Language, c.expected_language);
+        EXPECT_EQ(cat.Get(0), c.entry_0);
+    }
+}
+
+// A FIFO or a link to /dev/zero in place of the settings or a language file is skipped at
+// once with the reason; start-up neither hangs nor reads without end.
+TEST(Start_Up, Files_That_Are_Not_Regular_Are_Skipped_With_The_Reason)
+{
+    Temp_Dir dir;
+    fs::create_directories(dir.path / "LANGUAGE");
+    const fs::path settings = dir.path / "Struttor.xml";
+    const fs::path deutsch = dir.path / "LANGUAGE" / "Deutsch.lng";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> notices;   // a text each notice must hold
+        std::string language;
+    } cases[] = {
+        {"settings FIFO", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0); }, {"settings file", "not a regular file"}, "English"},
+        {"settings linked to /dev/zero", [&] { fs::create_symlink("/dev/zero", settings); },
+         {"settings file", "not a regular file"}, "English"},
+        {"language FIFO",
+         [&] {
+             Program_State w;
+             Apply_Setting_Defaults(w);
+             w.Language = "Deutsch";
+             Save_Setting(settings.string(), w);
+             ASSERT_EQ(::mkfifo(deutsch.c_str(), 0644), 0);
+         },
+         {"language file", deutsch.string() + "\": it is not a regular file"}, "Deutsch"},
+        {"English.lng linked to /dev/zero", [&] { fs::create_symlink("/dev/zero", dir.path / "LANGUAGE" / "English.lng"); },
+         {"language file", "English.lng\": it is not a regular file"}, "English"},
+        {"language file too large",
+         [&] {
+             Program_State w;
+             Apply_Setting_Defaults(w);
+             w.Language = "Deutsch";
+             Save_Setting(settings.string(), w);
+             std::ofstream(deutsch) << "STR0 = x\n";
+             fs::resize_file(deutsch, 64u << 20);
+         },
+         {"language file", "67108864 bytes, more than the 4194304"}, "Deutsch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(settings);
+        fs::remove(deutsch);
+        fs::remove(dir.path / "LANGUAGE" / "English.lng");
+        c.make();
+        Program_State s;
+        Message_Catalogue cat;
+        const std::vector<std::string> notices = Start_Up(s, cat, dir.str());
+        ASSERT_EQ(notices.size(), 1u);
+        for (const std::string& part : c.notices) EXPECT_NE(notices[0].find(part), std::string::npos) << notices[0];
+        EXPECT_EQ(s.Language, c.language);
+        EXPECT_EQ(cat.Get(0), "Begin");
+    }
 }

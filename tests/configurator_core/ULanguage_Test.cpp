@@ -19,9 +19,10 @@ Message_Catalogue Builtin()
 
 } // namespace
 
-// 253 texts, plus entry 742 (the update window's error for a tool that cannot be started) and
+// 253 texts, plus entry 742 (the update window's error for a tool that cannot be started),
+// entry 803 (the question before rows after a blank COB-ID are left out of a save) and
 // entries 804 to 820 (CSV import and export, block paste).
-TEST(Catalogue, Builtin_Table_Has_271_Texts_And_Blanks_Elsewhere)
+TEST(Catalogue, Builtin_Table_Has_272_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -30,8 +31,8 @@ TEST(Catalogue, Builtin_Table_Has_271_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 271);
-    EXPECT_EQ(Builtin_Texts().size(), 271u);
+    EXPECT_EQ(texts, 272);
+    EXPECT_EQ(Builtin_Texts().size(), 272u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");
@@ -39,6 +40,8 @@ TEST(Catalogue, Builtin_Table_Has_271_Texts_And_Blanks_Elsewhere)
     EXPECT_EQ(c.Get(443), "Select the type of Modbus Read Requests (\"On Request\" or \"Cyclic\")");
     EXPECT_EQ(c.Get(506), "N\xC2\xB0");
     EXPECT_EQ(c.Get(802), "Error!!! Copy a valid row before Paste it");
+    EXPECT_EQ(c.Get(803), "The table ends at the first row without COB-ID: %1 row(s) with data will not be saved, "
+                          "the first is row %2. Save anyway?");
     EXPECT_EQ(c.Get(31), " ");
     EXPECT_EQ(c.Get(899), " ");
     EXPECT_THROW(c.Get(900), std::out_of_range);

@@ -1,6 +1,7 @@
 #include "Update_Parameters.h"
 
 #include "Command_Line.h"
+#include "Ports.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ TEST(Update_Parameters, Strings_For_Both_Variants)
         // No port found: the port piece is empty.
         {{Update_Variant::CAN, "", 11, 0, false, master, conf},
          " 11 FW NO PW NO \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        // An option outside the list: no operation words.
+        // An option outside the list: no operation words. A port path with a blank is quoted.
         {{Update_Variant::USB, "/tmp/sim port", 0, -1, true, master, conf},
-         "/tmp/sim port \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
+         "\"/tmp/sim port\" \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -41,8 +42,30 @@ TEST(Update_Parameters, Operation_Words)
 
 TEST(Update_Parameters, Tool_Reads_Back_What_The_Window_Built)
 {
-    const Update_Choice choice{Update_Variant::CAN, "ttyUSB0", 8, 0, true, "/a b/MASTER", "/a b/PROJECTS/Plant 1"};
-    const std::vector<std::string> expected = {"ttyUSB0", "8", "FW", "FR", "PW", "PR", "/a b/MASTER/zer20958.sim",
-                                               "/a b/PROJECTS/Plant 1/bin/"};
-    EXPECT_EQ(Split_Command_Line(Build_Update_Parameters(choice)), expected);
+    // Workspaces and configurations with blanks, quotes, non-ASCII names and a trailing
+    // backslash: the tool's rule splits the string back into exactly the eight arguments.
+    const struct {
+        std::string workspace, conf, port;
+    } cases[] = {
+        {"/a b", "Plant 1", "ttyUSB0"},
+        {"/w", "q\"t", "ttyUSB0"},
+        {"/w/\"quoted\" dir", "\"", "/tmp/sim \"port\""},
+        {"/w/caf\xC3\xA9", "Anlage \xC3\x9F\xE2\x82\xAC", "ttyACM0"},
+        {"/w/tab\there", "ends\\", "ttyUSB1"},
+        {"/w", "\"\" two", "ttyUSB0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.workspace + " | " + c.conf);
+        const std::string master = c.workspace + "/MASTER", conf = c.workspace + "/PROJECTS/" + c.conf;
+        for (const Update_Variant variant : {Update_Variant::CAN, Update_Variant::USB}) {
+            const Update_Choice choice{variant, c.port, 8, 0, true, master, conf};
+            std::vector<std::string> expected = {"FW", "FR", "PW", "PR", master + "/zer20958.sim", conf + "/bin/"};
+            if (variant == Update_Variant::CAN) {
+                expected.insert(expected.begin(), {c.port, "8"});
+            } else {
+                expected.insert(expected.begin(), Port_Device_Path(c.port));
+            }
+            EXPECT_EQ(Split_Command_Line(Build_Update_Parameters(choice)), expected);
+        }
+    }
 }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -226,7 +228,52 @@ TEST_F(Ui_Test, Open_On_An_Empty_List_Opens_Nothing)
     EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
 }
 
-TEST_F(Ui_Test, Closing_Writes_The_Settings_And_A_Failed_Write_Keeps_The_Window)
+// A settings file from elsewhere naming folders outside the workspace: nothing outside is
+// opened, applied or written.
+TEST_F(Ui_Test, Settings_Cannot_Lead_Outside_The_Workspace)
+{
+    const fs::path program = dir / "program", outside = dir / "outside";
+    fs::create_directories(outside / "y" / "bin");
+    fs::create_directories(program / "LANGUAGE");
+    Write(outside / "evil.lng", "STR0 = evil\nSTR9 = evil\n");
+    Program_State s;
+    Apply_Setting_Defaults(s);
+    s.Conf_Name = "../../outside/y";
+    s.Language = "../../outside/evil";
+    Save_Setting((program / "Struttor.xml").string(), s);
+
+    App_Context context;
+    TFStruttoreFirmWare w(context, program.string());
+    w.Create_Windows();
+    EXPECT_EQ(context.state.Conf_Dir, "");
+    EXPECT_EQ(context.state.Language, "English");
+    EXPECT_EQ(w.findChild<QLabel*>("L_Name_Conf")->text(), "None Configuration Opened ");
+    QTest::mouseClick(w.findChild<QPushButton*>("Btn_CreateBin"), Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_EQ(fake.errors[0], "Project not valid");
+    EXPECT_TRUE(fs::is_empty(outside / "y" / "bin"));
+}
+
+// A language file that cannot be read is skipped at start-up, and the window says why.
+TEST_F(Ui_Test, Start_Up_Says_Why_A_Language_File_Was_Skipped)
+{
+    fs::create_directories(dir / "LANGUAGE");
+    ASSERT_EQ(::mkfifo((dir / "LANGUAGE" / "Deutsch.lng").c_str(), 0644), 0);
+    Program_State s;
+    Apply_Setting_Defaults(s);
+    s.Language = "Deutsch";
+    Save_Setting((dir / "Struttor.xml").string(), s);
+    Start();
+    EXPECT_TRUE(fake.errors.isEmpty());   // not before the window is up
+    QApplication::processEvents();
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((dir / "LANGUAGE" / "Deutsch.lng").string() +
+                                                               "\": it is not a regular file")))
+        << fake.errors[0].toStdString();
+    EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Begin")->text(), "Begin");
+}
+
+TEST_F(Ui_Test, Closing_Writes_The_Settings)
 {
     Start();
     app.state.Conf_Name = "Remembered";
@@ -234,14 +281,49 @@ TEST_F(Ui_Test, Closing_Writes_The_Settings_And_A_Failed_Write_Keeps_The_Window)
     Program_State saved;
     Read_Settings((dir / "Struttor.xml").string(), saved);
     EXPECT_EQ(saved.Conf_Name, "Remembered");
+}
 
-    main_window->show();
-    fs::remove(dir / "Struttor.xml");
-    fs::create_directories(dir / "Struttor.xml" / "in the way");
-    EXPECT_FALSE(main_window->close());
-    EXPECT_TRUE(main_window->isVisible());
-    ASSERT_EQ(fake.errors.size(), 1);
-    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((dir / "Struttor.xml").string())));
+// A settings file that cannot be written: the first close shows why and keeps the window,
+// the second one closes it; a read-only file is never replaced.
+TEST_F(Ui_Test, Settings_That_Cannot_Be_Written_Show_The_Error_Once_And_Let_The_Window_Close)
+{
+    const fs::path settings = dir / "Struttor.xml";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* reason;
+    } cases[] = {
+        {"read-only file",
+         [&] {
+             Save_State(dir, "Kept");
+             fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "read-only"},
+        {"a folder in its place", [&] { fs::create_directories(settings / "in the way"); }, "Struttor.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(settings);
+        c.prepare();
+        const std::string before = fs::is_regular_file(settings) ? Read(settings) : "";
+        fake.errors.clear();
+        App_Context fresh;
+        TFStruttoreFirmWare w(fresh, dir.string());
+        w.Create_Windows();
+        w.show();
+        fresh.state.Conf_Name = "Changed";
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(fake.errors.size(), 1);
+        EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString(settings.string()))) << fake.errors[0].toStdString();
+        EXPECT_TRUE(fake.errors[0].contains(c.reason)) << fake.errors[0].toStdString();
+        EXPECT_TRUE(fake.errors[0].contains("Close the window again")) << fake.errors[0].toStdString();
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(fake.errors.size(), 1);
+        if (!before.empty()) EXPECT_EQ(Read(settings), before);
+        fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
+    }
 }
 
 TEST_F(Ui_Test, Links_Open_The_Maker_Pages)

@@ -130,18 +130,24 @@ TEST_F(Editor_Window_Test, ParGenCancelAsksOnlyAfterAChange)
     w->hide();
 }
 
-TEST_F(Editor_Window_Test, ParGenUnreadableFileOpensWithDefaultsAndIsKeptOnOK)
+TEST_F(Editor_Window_Test, ParGenDamagedFileShowsWhatWasReadAndIsKeptOnOK)
 {
-    Write(conf / "ParGen.xml", "<General_Parameter><CAN_Baud>5");
+    // Cut inside Time_Out: the elements before it show, the cut one and the rest keep their defaults.
+    const std::string damaged = "<General_Parameter><CAN_Baud>5</CAN_Baud><Baudrate>6</Baudrate><Time_Out>25";
+    Write(conf / "ParGen.xml", damaged);
     TFParGen* w = main_window->FParGen;
     Show(w);
     ASSERT_EQ(fake.errors.size(), 1);
     EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((conf / "ParGen.xml").string())));
+    EXPECT_TRUE(fake.errors[0].contains("Only what was read before the error is shown"));
     EXPECT_TRUE(fake.errors[0].contains("ParGen.xml.bak"));
-    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "1000K");
+    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "125K");
+    EXPECT_EQ(w->CB_Baud_Modbus_Master->currentText(), "57600");
+    EXPECT_EQ(w->E_TO_Modbus_Master->text(), "1000");
     QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Read(conf / "ParGen.xml.bak"), "<General_Parameter><CAN_Baud>5");
+    EXPECT_EQ(Read(conf / "ParGen.xml.bak"), damaged);
     EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Load_ParGen_File(conf / "ParGen.xml").CAN_Baud, 5);
 }
 
 TEST_F(Editor_Window_Test, ParGenIndexOutsideTheListIsStoredAsMinusOne)

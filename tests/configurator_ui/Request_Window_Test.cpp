@@ -121,9 +121,11 @@ TEST_F(Editor_Window_Test, RequestTablesSaveAndReload)
     Show(read);
     Fill(read, 1, Read_Row);
     Fill(read, 2, {"0x18FF0001", "CAN 2.0B (29 bits)", "2", "9", "Coil Status", "64", "0", "", ""});
-    Fill(read, 4, Read_Row);   // after the blank row 3: not saved
+    Fill(read, 4, Read_Row);   // after the blank row 3: not saved, once the user agrees
+    fake.answers = {true};
     QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join("|").toStdString();
+    EXPECT_EQ(fake.questions.size(), 1);
     EXPECT_EQ(read->result(), QDialog::Accepted);
     Show(read);
     EXPECT_EQ(Row_Of(read, 1), Read_Row);
@@ -137,6 +139,48 @@ TEST_F(Editor_Window_Test, RequestTablesSaveAndReload)
     QTest::mouseClick(write->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(Read(conf / "var2.xml"),
               R"(<COB_Request><row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic="Set"/></COB_Request><!--SW_VERSION = 2.000-->)");
+}
+
+TEST_F(Editor_Window_Test, RowsAfterABlankCobIdAreLeftOutOnlyWhenConfirmed)
+{
+    for (Request_Window* w : {static_cast<Request_Window*>(main_window->FCOB_Request_824),
+                              static_cast<Request_Window*>(main_window->FCOB_Setting_824)}) {
+        const bool read = w == main_window->FCOB_Request_824;
+        const QStringList& row = read ? Read_Row : Write_Row;
+        const fs::path file = conf / (read ? "var.xml" : "var2.xml");
+        fake.questions.clear();
+        Show(w);
+        Fill(w, 1, row);
+        Fill(w, 4, row);
+        Fill(w, 9, row);
+        Select(w, 9);
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        ASSERT_EQ(fake.questions.size(), 1);
+        EXPECT_EQ(fake.questions[0], "The table ends at the first row without COB-ID: 2 row(s) with data will not be "
+                                     "saved, the first is row 4. Save anyway?");
+        // No: back to the table, on the row that ends it; nothing written.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->result(), -1);
+        EXPECT_EQ(w->sga->currentRow(), 1);
+        EXPECT_EQ(w->sga->currentColumn(), 1);
+        EXPECT_FALSE(fs::exists(file));
+
+        // Filling the gap saves everything without a question.
+        Fill(w, 2, row);
+        Fill(w, 3, row);
+        fake.questions.clear();
+        fake.answers = {true};
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        ASSERT_EQ(fake.questions.size(), 1);   // row 9 is still after a blank row
+        EXPECT_TRUE(fake.questions[0].contains("1 row(s)")) << fake.questions[0].toStdString();
+        EXPECT_TRUE(fake.questions[0].contains("row 9")) << fake.questions[0].toStdString();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        Request_Table saved(read ? Request_Kind::Read : Request_Kind::Write);
+        Load_Request_File(file, saved);
+        EXPECT_EQ(saved.Used_Rows(), 4);
+        EXPECT_TRUE(saved.Row_Is_Blank(9));
+        w->hide();
+    }
 }
 
 TEST_F(Editor_Window_Test, RowButtons)
@@ -312,6 +356,22 @@ TEST_F(Editor_Window_Test, RequestFilesNotReadWholeAreKeptOnOK)
     QTest::mouseClick(read->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(Read(conf / "var.xml.bak"), broken);
     EXPECT_EQ(read->result(), QDialog::Accepted);
+
+    // A file cut short: the notice and the table agree, and OK keeps the rows that were read.
+    const std::string row = R"(<row COB="0x201" CAN_Type="0" ID_Modbus="1" Address_Word="16" Type="1" Quantity="2" Mnemonic="Set"/>)";
+    const std::string cut = "<COB_Request>" + row + row + R"(<row COB="0x203" CAN_Type="0" ID_Mod)";
+    Write(conf / "var2.xml", cut);
+    fake.errors.clear();
+    Show(write);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains("Only what was read before the error is shown")) << fake.errors[0].toStdString();
+    EXPECT_EQ(Row_Of(write, 1), Write_Row);
+    EXPECT_EQ(Row_Of(write, 2), Write_Row);
+    EXPECT_EQ(Row_Of(write, 3), QStringList(7, ""));
+    QTest::mouseClick(write->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(write->result(), QDialog::Accepted);
+    EXPECT_EQ(Read(conf / "var2.xml.bak"), cut);
+    EXPECT_EQ(Read(conf / "var2.xml"), "<COB_Request>" + row + row + "</COB_Request><!--SW_VERSION = 2.000-->");
 }
 
 } // namespace

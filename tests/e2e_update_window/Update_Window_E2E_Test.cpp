@@ -7,6 +7,7 @@
 
 #include "Command_Line.h"
 #include "UBoot.h"
+#include "USavebincc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,49 @@ TEST_F(Editor_Window_Test, UpdateWindowStringDrivesTheToolToTheDevice)
     EXPECT_EQ(Region(ws, 0x68000), Padded_To_Blocks(Read(conf / "bin" / "bank_PG.bin")));
     EXPECT_EQ(Region(ws, 0x50000), Padded_To_Blocks(Read(conf / "bin" / "bank_Polls.bin")));
     EXPECT_NE(summary.find("boot_request_rate 500000\n"), std::string::npos) << summary;
+}
+
+// A configuration named q"t beside one named qt: the quote in the folder's path reaches the
+// tool as part of the folder, and q"t's images, not qt's, go to the device.
+TEST_F(Editor_Window_Test, FolderWithAQuoteReachesTheToolWhole)
+{
+    const std::filesystem::path projects = dir / "PROJECTS";
+    const std::string row = R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Mnemonic=""/>)";
+    for (const char* name : {"qt", "q\"t"}) std::filesystem::create_directories(projects / name / "bin");
+    Write(projects / "qt" / "var.xml", "<COB_Request>" + row + "</COB_Request>");
+    Write(projects / "q\"t" / "var.xml", "<COB_Request>" + row + row + "</COB_Request>");
+    ASSERT_EQ(Compile_Before_Update(projects / "qt"), std::nullopt);
+    ASSERT_TRUE(Open_Configuration(app.state, "q\"t"));
+
+    Temp_Dir ws;
+    Simulator sim(ws, {"--app-rate", "500000"});
+    ASSERT_TRUE(sim.Ready());
+    TFBoot* boot = main_window->FBoot;
+    Capturing_Launcher launcher;
+    boot->Set_Launcher(&launcher);
+    boot->Enum_Ports = [&] { return std::vector<std::string>{sim.Port}; };
+    On_Modal([](QWidget* m) {
+        auto* w = qobject_cast<TFBoot*>(m);
+        ASSERT_NE(w, nullptr);
+        w->CB_CAN_Baud->setCurrentIndex(9);   // 500000
+        w->CB_Update_Options->setCurrentIndex(2);   // configuration only
+        w->CB_Update_Option_Read_Back->setChecked(true);
+        QTest::mouseClick(w->Btn_Update, Qt::LeftButton);
+        QTest::mouseClick(w->Btn_Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    boot->Set_Launcher(nullptr);
+    ASSERT_TRUE(fake.errors.isEmpty()) << fake.errors.join("|").toStdString();
+
+    const std::vector<std::string> args = Split_Command_Line(launcher.parameter);
+    ASSERT_EQ(args.size(), 8u) << launcher.parameter;
+    EXPECT_EQ(args[7], (projects / "q\"t" / "bin").string() + "/");
+    const Tool_Result r = Run_Update_Tool(ws, args);
+    sim.Stop();
+    EXPECT_EQ(r.Code, 0) << launcher.parameter << "\n" << r.Out << r.Err;
+    const std::string polls = Read(projects / "q\"t" / "bin" / "bank_Polls.bin");
+    EXPECT_EQ(polls.size(), 64u);
+    EXPECT_EQ(Region(ws, 0x50000), Padded_To_Blocks(polls));
 }
 
 } // namespace

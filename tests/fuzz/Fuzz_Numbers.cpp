@@ -43,10 +43,9 @@ int Fuzz_Command_Line(const std::uint8_t* data, std::size_t size)
     std::string joined;
     for (const std::string& arg : args) {
         Fuzz_Check(!arg.empty(), "an empty argument was returned");
-        Fuzz_Check(arg.find('"') == std::string::npos, "a quote was left in an argument");
-        // What the launcher builds: arguments with blanks quoted, joined by one space.
+        // What the configurator builds: arguments quoted with the shared rule, joined by one space.
         if (!joined.empty()) joined += ' ';
-        joined += arg.find_first_of(" \t") == std::string::npos ? arg : '"' + arg + '"';
+        joined += Quote_Argument(arg);
     }
     Fuzz_Check(Split_Command_Line(joined) == args, "quoting and joining the arguments does not split back to them");
     return 0;

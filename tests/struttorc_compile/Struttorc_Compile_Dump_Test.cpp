@@ -55,8 +55,32 @@ TEST_F(Struttorc_Test, CompileThenDump)
     for (const std::filesystem::path& unreadable : {scratch / "none.bin", conf / "bin"}) {
         const Run_Result missing = Run_Struttorc(scratch, {"dump", unreadable.string()});
         EXPECT_EQ(missing.exit_code, 1);
-        EXPECT_NE(missing.err.find("cannot read \"" + unreadable.string()), std::string::npos) << missing.err;
+        EXPECT_NE(missing.err.find("Cannot read \"" + unreadable.string()), std::string::npos) << missing.err;
     }
+}
+
+TEST_F(Struttorc_Test, DumpJsonIsValidUtf8AndHugeFilesAreNotRead)
+{
+    ASSERT_EQ(Run_Struttorc(scratch, {"compile", conf.Path().string()}).exit_code, 0);
+    // A file name holding byte 0xFF (a Latin-1 "y with diaeresis" from another system).
+    const std::filesystem::path odd = scratch / "bank_PG_\xFF.bin";
+    std::filesystem::copy_file(Bin("bank_PG.bin"), odd);
+    const std::filesystem::path huge = scratch / "huge.bin";
+    Write_Text(huge, "");
+    std::filesystem::resize_file(huge, 100u << 20);
+
+    const Run_Result json = Run_Struttorc(scratch, {"dump", "--json", odd.string(), huge.string()});
+    EXPECT_EQ(json.exit_code, 1);
+    EXPECT_NE(json.out.find("\"file\":\"" + (scratch / "bank_PG_\xEF\xBF\xBD.bin").string() + "\",\"kind\":\"parameters\""),
+              std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find('\xFF'), std::string::npos);
+    EXPECT_NE(json.out.find("\"size\":104857600,\"ok\":false,\"error\":\"too large for a device image"), std::string::npos)
+        << json.out;
+    EXPECT_LT(json.out.size(), 4096u);
+
+    const Run_Result text = Run_Struttorc(scratch, {"dump", huge.string()});
+    EXPECT_EQ(text.exit_code, 1);
+    EXPECT_EQ(text.out, huge.string() + ": too large for a device image: 104857600 bytes, at most 32768; not read\n");
 }
 
 TEST_F(Struttorc_Test, CompileErrorWritesNothing)

@@ -1,0 +1,9 @@
+#include "Entry_Name.h"
+
+#include <string>
+
+bool Is_Entry_Name(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Text that must be valid UTF-8 whatever bytes it was made from (file names in JSON, texts
+// of language files).
+#include <string>
+#include <string_view>
+
+// `bytes` with every byte that does not belong to a valid UTF-8 sequence (a stray byte such
+// as 0xFF, a cut sequence, an overlong form, a surrogate, a value above U+10FFFF) replaced
+// by U+FFFD, the replacement character; valid sequences are kept as they are.
+std::string Repair_UTF8(std::string_view bytes);
