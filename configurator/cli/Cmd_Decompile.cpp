@@ -2,7 +2,7 @@
 #include "Commands.h"
 
 #include "Image_Decompile.h"
-#include "Input_File.h"
+#include "Regular_File.h"
 #include "Request_Table.h"
 #include "USavebincc.h"
 
@@ -54,8 +54,8 @@ int Decompile(const Command_Args& args, std::ostream& out, std::ostream& err)
     }
     const fs::path dir = positional[2];
     try {
-        const std::string pg = Read_Input_File(positional[0], PG_Image_Size);
-        const std::string polls = Read_Input_File(positional[1], Max_Polls * Poll_Record_Size);
+        const std::string pg = Read_Regular_File(positional[0], PG_Image_Size);
+        const std::string polls = Read_Regular_File(positional[1], Max_Polls * Poll_Record_Size);
         const Decompiled_Configuration configuration =
             Decompile_Images(Bytes(pg), Bytes(polls), positional[0], positional[1]);
         if (!force) {

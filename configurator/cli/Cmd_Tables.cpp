@@ -2,7 +2,7 @@
 #include "Commands.h"
 
 #include "Atomic_File.h"
-#include "Input_File.h"
+#include "Regular_File.h"
 #include "Request_Csv.h"
 #include "ULanguage.h"
 
@@ -104,7 +104,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
                 return 1;
             }
         } else {
-            bytes = Read_Input_File(source, Max_Csv_Bytes);
+            bytes = Read_Regular_File(source, Max_Csv_Bytes);
         }
         const Csv_Import result = Import_Request_Csv(bytes, kind, Table_File(dir, kind));
         if (result.error) {

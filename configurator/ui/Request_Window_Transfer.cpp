@@ -5,7 +5,7 @@
 #include "Atomic_File.h"
 #include "Cell_Block.h"
 #include "Dialogs.h"
-#include "Input_File.h"
+#include "Regular_File.h"
 #include "Request_Csv.h"
 #include "Transfer_Entry.h"
 
@@ -44,7 +44,7 @@ void Request_Window::Import_CSV()
     if (file.isEmpty()) return;
     Csv_Import imported(sga->Kind());
     try {
-        imported = Request_Table_From_Csv(Read_Input_File(file.toStdString(), Max_Csv_Bytes), sga->Kind());
+        imported = Request_Table_From_Csv(Read_Regular_File(file.toStdString(), Max_Csv_Bytes), sga->Kind());
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
         return;

@@ -83,8 +83,8 @@ TEST_F(Struttorc_Tables, WrongUsageAndMissingThings)
         {{"decompile", "a", "b"}, 2, "Usage: struttorc decompile"},
         {{"decompile", "--fast", "a", "b", "c"}, 2, "unknown option --fast"},
         {{"export", (scratch / "nowhere").string(), "read"}, 1, "is not a folder"},
-        {{"import", Conf(), "read", csv}, 1, "Cannot read file \"" + csv + "\": it does not exist"},
-        {{"decompile", csv, csv, (scratch / "out").string()}, 1, "it does not exist"},
+        {{"import", Conf(), "read", csv}, 1, "Cannot read \"" + csv + "\": No such file or directory"},
+        {{"decompile", csv, csv, (scratch / "out").string()}, 1, "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
