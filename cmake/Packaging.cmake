@@ -9,19 +9,15 @@ set(struttor_share ${CMAKE_INSTALL_DATADIR}/struttor)
 # The four programs; tests, benchmarks and the screenshot tools stay in the build tree.
 # Linked with every relocation resolved at start and then read-only, as installed programs should be.
 foreach(program Struttor CAN_20958_Update struttorc can_sim)
-  if(TARGET ${program})
-    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
+  target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
 # Shipped languages: the translations and flags of the source tree and English.lng, which
 # the build writes from the built-in texts. Never the build tree's LANGUAGE folder as a whole:
 # a developer's own files may sit there.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/configurator/ui/LANGUAGE/ DESTINATION ${struttor_share}/LANGUAGE)
-if(TARGET struttor_language)
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/English.lng DESTINATION ${struttor_share}/LANGUAGE)
-endif()
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/English.lng DESTINATION ${struttor_share}/LANGUAGE)
 
 # Menu entries and their icons: SVG as drawn, PNGs rendered from it at build time.
 install(FILES ${packaging_src}/struttor.desktop ${packaging_src}/struttor-update.desktop

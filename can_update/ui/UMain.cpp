@@ -1,10 +1,12 @@
 #include "UMain.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Manual_Firmware.h"
 #include "Ports.h"
 #include "Project_Header.h"
 #include "SerialLink.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,12 +35,6 @@ const char* const Stop_Question =
 const char* const Closing_Note = "Stopping after the current block: the window closes when the step has ended.";
 
 QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
-
-template <class T> T* Named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QString Colour_Style(Rgb c) { return QStringLiteral("color: rgb(%1, %2, %3);").arg(c.R).arg(c.G).arg(c.B); }
 }
@@ -221,11 +216,6 @@ void TFMain::Build()
     connect(T_Avvio_Auto, &QTimer::timeout, this, guarded(&TFMain::T_Avvio_AutoTimer));
 }
 
-void TFMain::Centre()
-{
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-}
-
 void TFMain::FormCreate()
 {
     USB_CAN.reset();
@@ -259,19 +249,19 @@ void TFMain::FormCreate()
             Run_Finished = true;
         }
     }
-    Centre();
+    Center_On_Screen(this);
 }
 
 void TFMain::Guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const LinkError& e) {
-        if (!AutoMode) Link_Lost();
-        App_Dialogs().Error(this, QString::fromStdString(e.what()));
-    } catch (const std::exception& e) {
-        App_Dialogs().Error(this, QString::fromStdString(e.what()));
-    }
+    Run_Guarded(this, [&] {
+        try {
+            handler();
+        } catch (const LinkError&) {
+            if (!AutoMode) Link_Lost();
+            throw;
+        }
+    });
     // A close asked for while the operation ran happens once it has ended.
     if (Close_Pending && !Busy()) close();
 }

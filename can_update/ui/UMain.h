@@ -107,7 +107,6 @@ protected:
 private:
     friend class Window_Host;
     void Build();
-    void Centre();
     bool Check_Connected();
     std::unique_ptr<TUSB_CAN> New_Worker();
     void Wait_Transfer();

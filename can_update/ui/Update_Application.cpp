@@ -1,19 +1,18 @@
 #include "Update_Application.h"
 
-#include "Dialogs.h"
+#include "Guarded.h"
 
-#include <exception>
-
-Update_Application::Update_Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Update_Application::Update_Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("CAN_20958_Update"));
+}
 
 bool Update_Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        App_Dialogs().Error(nullptr, QString::fromStdString(e.what()));
     } catch (...) {
-        App_Dialogs().Error(nullptr, QStringLiteral("Unexpected error"));
+        Show_Current_Exception(nullptr);
     }
     return false;
 }

@@ -3,13 +3,10 @@
 #include "Batch_Run.h"
 #include "Project_Version.h"
 #include "Tool_Options.h"
-#include "Update_Args.h"
-#include "Workspace.h"
-
-#ifdef CAN_UPDATE_WINDOW
 #include "UMain.h"
 #include "Update_Application.h"
-#endif
+#include "Update_Args.h"
+#include "Workspace.h"
 
 #include <iostream>
 
@@ -37,7 +34,6 @@ int main(int argc, char** argv)
         std::cerr << "CAN_20958_Update: --workspace: " << error << "\n";
         return 2;
     }
-#ifdef CAN_UPDATE_WINDOW
     if (!Display_Available()) {
         std::cerr << "CAN_20958_Update: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
                      "set).\nRun it in a graphical session, or update without a window:\n"
@@ -50,8 +46,4 @@ int main(int argc, char** argv)
     TFMain window(command.positional, workspace.Dir);
     window.show();
     return app.exec();
-#else
-    std::cerr << "CAN_20958_Update: built without windows; only --batch is available.\n";
-    return 2;
-#endif
 }

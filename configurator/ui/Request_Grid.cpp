@@ -1,5 +1,7 @@
 #include "Request_Grid.h"
 
+#include "Guarded.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,7 +89,7 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
         }
     }
     setCurrentCell(0, 1);
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
+    Guarded_Connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
 }
 
 void Request_Grid::Set_Headers(const QStringList& headers, const QStringList& hints)

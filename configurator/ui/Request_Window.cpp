@@ -1,6 +1,7 @@
 #include "Request_Window.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Transfer_Entry.h"
 #include "Window_Parts.h"
 
@@ -34,8 +35,7 @@ Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind k
     sga = new Request_Grid(kind, this);
     layout->addWidget(sga, 1);
 
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName("P_Button");
+    auto* buttons = Named(new QWidget(this), "P_Button");
     buttons->setFixedHeight(40);
     const std::pair<QPushButton**, const char*> made[] = {
         {&Btn_OK, "Btn_OK"},         {&Btn_Cancel, "Btn_Cancel"},   {&Btn_DelRow, "Btn_DelRow"},
@@ -43,31 +43,27 @@ Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind k
     };
     int left = 16;
     for (const auto& [button, name] : made) {
-        *button = new QPushButton(buttons);
-        (*button)->setObjectName(name);
-        (*button)->setGeometry(left, 6, 110, 28);
+        *button = New_Control<QPushButton>(buttons, name, {left, 6, 110, 28});
         (*button)->setAutoDefault(false);
         left += 118;
     }
     layout->addWidget(buttons);
 
-    connect(Btn_OK, &QPushButton::clicked, this, &Request_Window::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &Request_Window::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &Request_Window::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &Request_Window::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &Request_Window::Btn_PasteRowClick);
+    Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &Request_Window::Btn_OKClick);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guarded_Connect(Btn_DelRow, &QPushButton::clicked, this, &Request_Window::Btn_DelRowClick);
+    Guarded_Connect(Btn_InsRow, &QPushButton::clicked, this, &Request_Window::Btn_InsRowClick);
+    Guarded_Connect(Btn_CopyRow, &QPushButton::clicked, this, &Request_Window::Btn_CopyRowClick);
+    Guarded_Connect(Btn_PasteRow, &QPushButton::clicked, this, &Request_Window::Btn_PasteRowClick);
 
-    Act_Import_CSV = new QAction(sga);
-    Act_Import_CSV->setObjectName("Act_Import_CSV");
-    Act_Export_CSV = new QAction(sga);
-    Act_Export_CSV->setObjectName("Act_Export_CSV");
+    Act_Import_CSV = Named(new QAction(sga), "Act_Import_CSV");
+    Act_Export_CSV = Named(new QAction(sga), "Act_Export_CSV");
     sga->addActions({Act_Import_CSV, Act_Export_CSV});
     sga->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(Act_Import_CSV, &QAction::triggered, this, &Request_Window::Import_CSV);
-    connect(Act_Export_CSV, &QAction::triggered, this, &Request_Window::Export_CSV);
-    connect(sga, &Request_Grid::Copy_Cells_Requested, this, &Request_Window::Copy_Cells);
-    connect(sga, &Request_Grid::Paste_Cells_Requested, this, &Request_Window::Paste_Cells);
+    Guarded_Connect(Act_Import_CSV, &QAction::triggered, this, &Request_Window::Import_CSV);
+    Guarded_Connect(Act_Export_CSV, &QAction::triggered, this, &Request_Window::Export_CSV);
+    Guarded_Connect(sga, &Request_Grid::Copy_Cells_Requested, this, &Request_Window::Copy_Cells);
+    Guarded_Connect(sga, &Request_Grid::Paste_Cells_Requested, this, &Request_Window::Paste_Cells);
 
     resize(client_width, 337);
     Center_On_Screen(this);

@@ -1,5 +1,7 @@
 #include "Signal_Close.h"
 
+#include "Guarded.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -25,7 +27,7 @@ Signal_Close::Signal_Close()
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Signal_Pipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(Signal_Pipe[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &Signal_Close::Take_Signal);
+    Guarded_Connect(notifier, &QSocketNotifier::activated, this, &Signal_Close::Take_Signal);
     for (int s : Signals)
         std::signal(s, On_Signal);
 }

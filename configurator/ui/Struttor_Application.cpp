@@ -1,8 +1,6 @@
 #include "Struttor_Application.h"
 
-#include "Dialogs.h"
-
-#include <exception>
+#include "Guarded.h"
 
 Struttor_Application::Struttor_Application(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -14,8 +12,8 @@ bool Struttor_Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        App_Dialogs().Error(activeModalWidget() ? activeModalWidget() : activeWindow(), QString::fromStdString(e.what()));
+    } catch (...) {
+        Show_Current_Exception(nullptr);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The application object: an exception that escapes a window's handler is shown in an error
-// box and ends the operation in progress, instead of ending the program.
+// The application object, the last resort behind the guarded handlers (Guarded.h): an
+// exception that escapes an event handler is shown in an error box and ends the operation in
+// progress, instead of ending the program.
 #include <QApplication>
 
 class Struttor_Application : public QApplication {

@@ -1,6 +1,7 @@
 #include "UAbout.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Version_Check.h"
 #include "Window_Parts.h"
 
@@ -22,17 +23,14 @@ TFAbout::TFAbout(App_Context& app, QWidget* parent)
     setModal(true);
     setWindowTitle("About...");
 
-    auto* image = new Clickable_Label(this);
-    image->setObjectName("Image2");
+    auto* image = New_Control<Clickable_Label>(this, "Image2", {10, 10, 96, 96});
     image->setPixmap(Draw_Picture(Picture::Logo, 96));
-    image->setGeometry(10, 10, 96, 96);
     image->setCursor(Qt::PointingHandCursor);
-    connect(image, &Clickable_Label::clicked, this, &TFAbout::Open_Home_Page);
+    Guarded_Connect(image, &Clickable_Label::clicked, this, &TFAbout::Open_Home_Page);
 
     const auto label = [this](const char* name, const QString& text, int left, int top, int width) {
-        QLabel* l = Text_Label(this, name);
+        QLabel* l = Text_Label(this, name, {left, top, width, 18});
         l->setText(text);
-        l->setGeometry(left, top, width, 18);
         return l;
     };
     QLabel* title = label("Label1", "Software Struttor ", 120, 8, 276);
@@ -53,19 +51,16 @@ TFAbout::TFAbout(App_Context& app, QWidget* parent)
     label("L_Workspace", QString(), 120, 114, 276)->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label("L_Settings_File", QString(), 120, 132, 276)->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* site = new Clickable_Label(this);
-    site->setObjectName("Label4");
+    auto* site = New_Control<Clickable_Label>(this, "Label4", {10, About_Height - 32, 220, 18});
     site->setTextFormat(Qt::PlainText);
     site->setText(Q(Maker_Site()).section("://", -1));
     site->setStyleSheet("color: #1f6fb5; text-decoration: underline;");
     site->setCursor(Qt::PointingHandCursor);
-    site->setGeometry(10, About_Height - 32, 220, 18);
-    connect(site, &Clickable_Label::clicked, this, &TFAbout::Open_Home_Page);
+    Guarded_Connect(site, &Clickable_Label::clicked, this, &TFAbout::Open_Home_Page);
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("LbButton1");
-    ok->setGeometry(311, About_Height - 38, 85, 30);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* ok = New_Control<QPushButton>(this, "LbButton1", {311, About_Height - 38, 85, 30});
+    ok->setText("OK");
+    Guarded_Connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     Fix_Client_Size(this, 406, About_Height);
 }
 

@@ -1,6 +1,7 @@
 #include "UBoot.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Ports.h"
 #include "Program_State.h"
 #include "Update_Parameters.h"
@@ -22,31 +23,23 @@ constexpr int Serial_Height = 51;
 constexpr int CAN_Height = 101;
 constexpr int Options_Height = 72;
 constexpr int Button_Height = 40;
-constexpr int Tool_Not_Started = 742;
 
 QWidget* Panel(QWidget* parent, const char* name, int height)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->resize(Client_Width, height);
-    return panel;
+    return New_Control<QWidget>(parent, name, {0, 0, Client_Width, height});
 }
 
 QComboBox* Pick_List(QWidget* parent, const char* name, int top, int width)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto* box = New_Control<QComboBox>(parent, name, {16, top, width, 24});
     box->setEditable(false);
-    box->setGeometry(16, top, width, 24);
     return box;
 }
 
 QPushButton* Refresh_Button(QWidget* parent, const char* name)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
+    auto* b = New_Control<QPushButton>(parent, name, {224, 21, 26, 26});
     b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
-    b->setGeometry(224, 21, 26, 26);
     b->setAutoDefault(false);
     return b;
 }
@@ -72,18 +65,15 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
 
     P_Serial = Panel(this, "P_Serial", Serial_Height);
-    L_COM_Port = Text_Label(P_Serial, "L_COM_Port");
-    L_COM_Port->setGeometry(16, 4, 400, 16);
+    L_COM_Port = Text_Label(P_Serial, "L_COM_Port", {16, 4, 400, 16});
     CB_COM_Port = Pick_List(P_Serial, "CB_COM_Port", 22, 200);
     Btn_COM_List = Refresh_Button(P_Serial, "Btn_COM_List");
 
     P_CAN = Panel(this, "P_CAN", CAN_Height);
-    L_CAN_COM_Port = Text_Label(P_CAN, "L_CAN_COM_Port");
-    L_CAN_COM_Port->setGeometry(16, 4, 400, 16);
+    L_CAN_COM_Port = Text_Label(P_CAN, "L_CAN_COM_Port", {16, 4, 400, 16});
     CB_CAN_COM_Port = Pick_List(P_CAN, "CB_CAN_COM_Port", 22, 200);
     Btn_CAN_COM_List = Refresh_Button(P_CAN, "Btn_CAN_COM_List");
-    L_CAN_Baud = Text_Label(P_CAN, "L_CAN_Baud");
-    L_CAN_Baud->setGeometry(16, 52, 400, 16);
+    L_CAN_Baud = Text_Label(P_CAN, "L_CAN_Baud", {16, 52, 400, 16});
     CB_CAN_Baud = Pick_List(P_CAN, "CB_CAN_Baud", 70, 200);
     // Fixed items, not translated; the choice lasts while the program runs.
     CB_CAN_Baud->addItems({"Search Baudrate", "5000", "10000", "20000", "50000", "62500", "100000", "125000",
@@ -91,26 +81,19 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
     CB_CAN_Baud->setCurrentIndex(0);
 
     P_Options = Panel(this, "P_Options", Options_Height);
-    L_Update_Option = Text_Label(P_Options, "L_Update_Option");
-    L_Update_Option->setGeometry(16, 4, 400, 16);
+    L_Update_Option = Text_Label(P_Options, "L_Update_Option", {16, 4, 400, 16});
     CB_Update_Options = Pick_List(P_Options, "CB_Update_Options", 22, 250);
-    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
-    CB_Update_Option_Read_Back->setObjectName("CB_Update_Option_Read_Back");
-    CB_Update_Option_Read_Back->setGeometry(16, 50, 400, 20);
+    CB_Update_Option_Read_Back = New_Control<QCheckBox>(P_Options, "CB_Update_Option_Read_Back", {16, 50, 400, 20});
 
     P_Button = Panel(this, "P_Button", Button_Height);
-    Btn_Cancel = new QPushButton(P_Button);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(16, 6, 160, 28);
-    Btn_Update = new QPushButton(P_Button);
-    Btn_Update->setObjectName("Btn_Update");
-    Btn_Update->setGeometry(Client_Width - 16 - 200, 6, 200, 28);
+    Btn_Cancel = New_Control<QPushButton>(P_Button, "Btn_Cancel", {16, 6, 160, 28});
+    Btn_Update = New_Control<QPushButton>(P_Button, "Btn_Update", {Client_Width - 16 - 200, 6, 200, 28});
     for (QPushButton* b : {Btn_Cancel, Btn_Update}) b->setAutoDefault(false);
 
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
-    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
-    connect(Btn_CAN_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guarded_Connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    Guarded_Connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+    Guarded_Connect(Btn_CAN_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
     Fix_Client_Size(this, Client_Width, Title_Height + CAN_Height + Options_Height + Button_Height);
 }
 
@@ -123,25 +106,27 @@ void TFBoot::Set_Launcher(Program_Launcher* launcher)
 
 void TFBoot::Set_Lang()
 {
+    using namespace Boot_Entry;
     const bool can = Form_Type == 3;
-    setWindowTitle(app_.Text(can ? 738 : 704));
-    L_SW_Desc->setText(app_.Text(can ? 739 : 705));
-    L_COM_Port->setText(app_.Text(708));
-    CB_COM_Port->setToolTip(app_.Text(726));
-    Btn_COM_List->setToolTip(app_.Text(728));
-    L_CAN_COM_Port->setText(app_.Text(740));
+    setWindowTitle(app_.Text(can ? CAN_Caption : USB_Caption));
+    L_SW_Desc->setText(app_.Text(can ? CAN_Description : USB_Description));
+    L_COM_Port->setText(app_.Text(COM_Port_Label));
+    CB_COM_Port->setToolTip(app_.Text(COM_Port_Hint));
+    Btn_COM_List->setToolTip(app_.Text(COM_List_Hint));
+    L_CAN_COM_Port->setText(app_.Text(CAN_COM_Port_Label));
     Btn_CAN_COM_List->setToolTip("Update COM Ports List");
-    L_CAN_Baud->setText(app_.Text(741));
-    L_Update_Option->setText(app_.Text(714));
+    L_CAN_Baud->setText(app_.Text(CAN_Baud_Label));
+    L_Update_Option->setText(app_.Text(Update_Options_Label));
     CB_Update_Options->clear();
-    CB_Update_Options->addItems({app_.Text(715), app_.Text(716), app_.Text(717)});
-    CB_Update_Options->setToolTip(app_.Text(732));
-    CB_Update_Option_Read_Back->setText(app_.Text(718));
-    CB_Update_Option_Read_Back->setToolTip(app_.Text(733));
-    Btn_Cancel->setText(app_.Text(719));
-    Btn_Cancel->setToolTip(app_.Text(734));
-    Btn_Update->setText(app_.Text(720));
-    Btn_Update->setToolTip(app_.Text(735));
+    CB_Update_Options->addItems(
+        {app_.Text(Firmware_And_Configuration), app_.Text(Firmware_Only), app_.Text(Configuration_Only)});
+    CB_Update_Options->setToolTip(app_.Text(Update_Options_Hint));
+    CB_Update_Option_Read_Back->setText(app_.Text(Read_Back));
+    CB_Update_Option_Read_Back->setToolTip(app_.Text(Read_Back_Hint));
+    Btn_Cancel->setText(app_.Text(Cancel));
+    Btn_Cancel->setToolTip(app_.Text(Cancel_Hint));
+    Btn_Update->setText(app_.Text(Update));
+    Btn_Update->setToolTip(app_.Text(Update_Hint));
 }
 
 void TFBoot::showEvent(QShowEvent* event)
@@ -216,5 +201,5 @@ void TFBoot::Btn_UpdateClick()
     const Launch_Outcome outcome = launcher_->Start_Program(tool, parameters, 0);
     // A tool that is not beside the program would otherwise fail without a trace.
     if (outcome.result == Launch_Result::Not_Started)
-        App_Dialogs().Error(this, app_.Text(Tool_Not_Started) + Q(tool) + "\n" + Q(outcome.error));
+        App_Dialogs().Error(this, app_.Text(Boot_Entry::Tool_Not_Started) + Q(tool) + "\n" + Q(outcome.error));
 }

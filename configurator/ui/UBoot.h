@@ -11,6 +11,31 @@
 #include <string>
 #include <vector>
 
+// Catalogue entries of this window's texts.
+namespace Boot_Entry {
+inline constexpr int USB_Caption = 704;
+inline constexpr int USB_Description = 705;
+inline constexpr int COM_Port_Label = 708;
+inline constexpr int Update_Options_Label = 714;
+inline constexpr int Firmware_And_Configuration = 715;   // the three update options
+inline constexpr int Firmware_Only = 716;
+inline constexpr int Configuration_Only = 717;
+inline constexpr int Read_Back = 718;
+inline constexpr int Cancel = 719;
+inline constexpr int Update = 720;
+inline constexpr int COM_Port_Hint = 726;
+inline constexpr int COM_List_Hint = 728;
+inline constexpr int Update_Options_Hint = 732;
+inline constexpr int Read_Back_Hint = 733;
+inline constexpr int Cancel_Hint = 734;
+inline constexpr int Update_Hint = 735;
+inline constexpr int CAN_Caption = 738;
+inline constexpr int CAN_Description = 739;
+inline constexpr int CAN_COM_Port_Label = 740;
+inline constexpr int CAN_Baud_Label = 741;
+inline constexpr int Tool_Not_Started = 742;   // then the tool's path and why
+} // namespace Boot_Entry
+
 class QCheckBox;
 class QComboBox;
 class QLabel;

@@ -2,7 +2,23 @@
 
 namespace {
 
-constexpr Request_Window_Texts Texts{500, 501, 502, 503, 504, 505, 549, 550, 543, 544, 545, 546, 547, 548};
+// Catalogue entries of this window's texts.
+constexpr Request_Window_Texts Texts{
+    .caption = 500,
+    .description = 501,
+    .ok = 502,
+    .cancel = 503,
+    .delete_row = 504,
+    .insert_row = 505,
+    .copy_row = 549,
+    .paste_row = 550,
+    .ok_hint = 543,
+    .cancel_hint = 544,
+    .delete_hint = 545,
+    .insert_hint = 546,
+    .copy_hint = 547,
+    .paste_hint = 548,
+};
 
 } // namespace
 

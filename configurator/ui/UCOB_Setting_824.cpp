@@ -2,7 +2,23 @@
 
 namespace {
 
-constexpr Request_Window_Texts Texts{600, 601, 602, 603, 604, 605, 624, 625, 626, 627, 628, 629, 630, 631};
+// Catalogue entries of this window's texts.
+constexpr Request_Window_Texts Texts{
+    .caption = 600,
+    .description = 601,
+    .ok = 602,
+    .cancel = 603,
+    .delete_row = 604,
+    .insert_row = 605,
+    .copy_row = 624,
+    .paste_row = 625,
+    .ok_hint = 626,
+    .cancel_hint = 627,
+    .delete_hint = 628,
+    .insert_hint = 629,
+    .copy_hint = 630,
+    .paste_hint = 631,
+};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Conf_Store.h"
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Window_Parts.h"
 
 #include <QLabel>
@@ -16,38 +17,32 @@ TFNew_Project::TFNew_Project(App_Context& app, QWidget* parent)
     setModal(true);
     Title_Panel(this, Q(app_.state.SW_Code), 331);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
-    L_Name = Text_Label(this, "L_Name");
-    L_Name->setGeometry(16, 66, 300, 18);
-    E_New_Proj = new QLineEdit(this);
-    E_New_Proj->setObjectName("E_New_Proj");
-    E_New_Proj->setGeometry(16, 86, 299, 24);
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setGeometry(134, 122, 85, 30);
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(230, 122, 85, 30);
+    L_Name = Text_Label(this, "L_Name", {16, 66, 300, 18});
+    E_New_Proj = New_Control<QLineEdit>(this, "E_New_Proj", {16, 86, 299, 24});
+    Btn_OK = New_Control<QPushButton>(this, "Btn_OK", {134, 122, 85, 30});
+    Btn_Cancel = New_Control<QPushButton>(this, "Btn_Cancel", {230, 122, 85, 30});
     for (QPushButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    Guarded_Connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Fix_Client_Size(this, 331, 162);
     Set_Lang();
 }
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(app_.Text(100));
-    L_SW_Desc->setText(app_.Text(101));
-    L_Name->setText(app_.Text(102));
-    Btn_OK->setText(app_.Text(103));
-    Btn_OK->setToolTip(app_.Text(109));
-    Btn_Cancel->setText(app_.Text(104));
-    Btn_Cancel->setToolTip(app_.Text(110));
-    E_New_Proj->setToolTip(app_.Text(108));
+    using namespace New_Project_Entry;
+    setWindowTitle(app_.Text(Caption));
+    L_SW_Desc->setText(app_.Text(Description));
+    L_Name->setText(app_.Text(Name_Label));
+    Btn_OK->setText(app_.Text(OK));
+    Btn_OK->setToolTip(app_.Text(OK_Hint));
+    Btn_Cancel->setText(app_.Text(Cancel));
+    Btn_Cancel->setToolTip(app_.Text(Cancel_Hint));
+    E_New_Proj->setToolTip(app_.Text(Name_Hint));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)

@@ -4,6 +4,18 @@
 
 #include <QDialog>
 
+// Catalogue entries of this window's texts.
+namespace New_Project_Entry {
+inline constexpr int Caption = 100;
+inline constexpr int Description = 101;
+inline constexpr int Name_Label = 102;
+inline constexpr int OK = 103;
+inline constexpr int Cancel = 104;
+inline constexpr int Name_Hint = 108;
+inline constexpr int OK_Hint = 109;
+inline constexpr int Cancel_Hint = 110;
+} // namespace New_Project_Entry
+
 class QLineEdit;
 class QLabel;
 class QPushButton;

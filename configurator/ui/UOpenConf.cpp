@@ -1,6 +1,7 @@
 #include "UOpenConf.h"
 
 #include "Conf_Store.h"
+#include "Guarded.h"
 #include "Window_Parts.h"
 
 #include <QLabel>
@@ -28,22 +29,19 @@ TFOpenConf::TFOpenConf(App_Context& app, QWidget* parent)
     title_ = Title_Panel(this, Q(app_.state.SW_Code), 377);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
     L_List = Text_Label(this, "L_List");
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName("ListBox1");
+    ListBox1 = Named(new QListWidget(this), "ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_OK = Named(new QPushButton(this), "Btn_OK");
+    Btn_Cancel = Named(new QPushButton(this), "Btn_Cancel");
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guarded_Connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < ListBox1->count())
             Name_Conf = ListBox1->item(row)->text();
     });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    Guarded_Connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     setMinimumSize(300, 250);
     resize(377, 351);
     Set_Lang();
@@ -64,14 +62,15 @@ void TFOpenConf::resizeEvent(QResizeEvent* event)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(app_.Text(200));
-    L_SW_Desc->setText(app_.Text(201));
-    L_List->setText(app_.Text(202));
-    Btn_OK->setText(app_.Text(203));
-    Btn_OK->setToolTip(app_.Text(206));
-    Btn_Cancel->setText(app_.Text(204));
-    Btn_Cancel->setToolTip(app_.Text(207));
-    ListBox1->setToolTip(app_.Text(205));
+    using namespace Open_Conf_Entry;
+    setWindowTitle(app_.Text(Caption));
+    L_SW_Desc->setText(app_.Text(Description));
+    L_List->setText(app_.Text(List_Label));
+    Btn_OK->setText(app_.Text(OK));
+    Btn_OK->setToolTip(app_.Text(OK_Hint));
+    Btn_Cancel->setText(app_.Text(Cancel));
+    Btn_Cancel->setToolTip(app_.Text(Cancel_Hint));
+    ListBox1->setToolTip(app_.Text(List_Hint));
 }
 
 void TFOpenConf::Load_Existing_Configuration()

@@ -5,6 +5,18 @@
 #include <QDialog>
 #include <QStringList>
 
+// Catalogue entries of this window's texts.
+namespace Open_Conf_Entry {
+inline constexpr int Caption = 200;
+inline constexpr int Description = 201;
+inline constexpr int List_Label = 202;
+inline constexpr int OK = 203;
+inline constexpr int Cancel = 204;
+inline constexpr int List_Hint = 205;
+inline constexpr int OK_Hint = 206;
+inline constexpr int Cancel_Hint = 207;
+} // namespace Open_Conf_Entry
+
 class QLabel;
 class QListWidget;
 class QPushButton;

@@ -1,6 +1,7 @@
 #include "UParGen.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Window_Parts.h"
 
 #include <QCheckBox>
@@ -32,26 +33,19 @@ int Row_Top(int row)
 
 QComboBox* List(QWidget* parent, const char* name, std::span<const char* const> items, int left, int row)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto* box = New_Control<QComboBox>(parent, name, {left, Row_Top(row) - 3, Group_Width - left - 16, Field_Height + 4});
     for (const char* item : items) box->addItem(QString::fromUtf8(item));
-    box->setGeometry(left, Row_Top(row) - 3, Group_Width - left - 16, Field_Height + 4);
     return box;
 }
 
 QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(left, top, width, Field_Height);
-    return edit;
+    return New_Control<QLineEdit>(parent, name, {left, top, width, Field_Height});
 }
 
 QLabel* Row_Label(QWidget* parent, const char* name, int left, int row)
 {
-    QLabel* label = Text_Label(parent, name);
-    label->setGeometry(left, Row_Top(row), 130, 16);
-    return label;
+    return Text_Label(parent, name, {left, Row_Top(row), 130, 16});
 }
 
 } // namespace
@@ -66,13 +60,10 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
 
     // CAN: bit rate, heartbeat switch, then the five heartbeat fields indented.
-    GB_CAN = new QGroupBox(this);
-    GB_CAN->setObjectName("GB_CAN");
+    GB_CAN = Named(new QGroupBox(this), "GB_CAN");
     L_CAN_Baud = Row_Label(GB_CAN, "L_CAN_Baud", 16, 0);
     CB_CAN_Baud = List(GB_CAN, "CB_CAN_Baud", CAN_Baud_Items, 84, 0);
-    CB_En_HeartBeat = new QCheckBox(GB_CAN);
-    CB_En_HeartBeat->setObjectName("CB_En_HeartBeat");
-    CB_En_HeartBeat->setGeometry(16, Row_Top(1) - 2, Group_Width - 32, 20);
+    CB_En_HeartBeat = New_Control<QCheckBox>(GB_CAN, "CB_En_HeartBeat", {16, Row_Top(1) - 2, Group_Width - 32, 20});
     const int field_width = Group_Width - 148 - 16;
     L_CAN_HB_Time = Row_Label(GB_CAN, "L_CAN_HB_Time", 32, 2);
     E_CAN_HB_Time = Edit(GB_CAN, "E_CAN_HB_Time", 148, Row_Top(2) - 3, field_width);
@@ -88,8 +79,7 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
     const int can_height = Row_Top(7) - 3 + Field_Height + Group_Bottom_Margin;
     GB_CAN->setGeometry(Group_Left, 70, Group_Width, can_height);
 
-    GB_Modbus_Master = new QGroupBox(this);
-    GB_Modbus_Master->setObjectName("GB_Modbus_Master");
+    GB_Modbus_Master = Named(new QGroupBox(this), "GB_Modbus_Master");
     L_Baud_Modbus_Master = Row_Label(GB_Modbus_Master, "L_Baud_Modbus_Master", 16, 0);
     CB_Baud_Modbus_Master = List(GB_Modbus_Master, "CB_Baud_Modbus_Master", Modbus_Baud_Items, 84, 0);
     L_Par_Modbus_Master = Row_Label(GB_Modbus_Master, "L_Par_Modbus_Master", 16, 1);
@@ -103,21 +93,17 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
     GB_Modbus_Master->setGeometry(Group_Left, modbus_top, Group_Width, modbus_height);
     const int modbus_bottom = modbus_top + modbus_height;
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setGeometry(Client_Width / 2 - 100, modbus_bottom + 13, 95, 28);
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(Client_Width / 2 + 5, modbus_bottom + 13, 95, 28);
+    Btn_OK = New_Control<QPushButton>(this, "Btn_OK", {Client_Width / 2 - 100, modbus_bottom + 13, 95, 28});
+    Btn_Cancel = New_Control<QPushButton>(this, "Btn_Cancel", {Client_Width / 2 + 5, modbus_bottom + 13, 95, 28});
     for (QPushButton* b : {Btn_OK, Btn_Cancel}) b->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
     for (QLineEdit* e : {E_CAN_HB_Time, E_CAN_HB_Cob, E_CAN_HB_NByte, E_CAN_HB_Data, E_TO_Modbus_Master, E_CD_Modbus_Master})
-        connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+        Guarded_Connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
     for (QComboBox* b : {CB_CAN_Baud, CB_CAN_HB_Type, CB_Baud_Modbus_Master, CB_Par_Modbus_Master})
-        connect(b, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
-    connect(CB_En_HeartBeat, &QCheckBox::clicked, this, &TFParGen::On_Change);
+        Guarded_Connect(b, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    Guarded_Connect(CB_En_HeartBeat, &QCheckBox::clicked, this, &TFParGen::On_Change);
 
     Fix_Client_Size(this, Client_Width, modbus_bottom + 54);
     Set_Lang();
@@ -125,28 +111,38 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
 
 void TFParGen::Set_Lang()
 {
-    setWindowTitle(app_.Text(400));
-    L_SW_Desc->setText(app_.Text(401));
-    Btn_OK->setText(app_.Text(402));
-    Btn_Cancel->setText(app_.Text(403));
-    GB_CAN->setTitle(app_.Text(404));
-    L_CAN_Baud->setText(app_.Text(405));
-    CB_En_HeartBeat->setText(app_.Text(407));
-    L_CAN_HB_Time->setText(app_.Text(408));
-    L_CAN_HB_Cob->setText(app_.Text(409));
-    L_CAN_HB_Type->setText(app_.Text(410));
-    L_CAN_HB_NByte->setText(app_.Text(411));
-    L_CAN_HB_Data->setText(app_.Text(412));
-    GB_Modbus_Master->setTitle(app_.Text(413));
-    L_Baud_Modbus_Master->setText(app_.Text(415));
-    L_Par_Modbus_Master->setText(app_.Text(416));
-    L_TO_Modbus_Master->setText(app_.Text(417));
-    L_CD_Modbus_Master->setText(app_.Text(418));
+    using namespace ParGen_Entry;
+    setWindowTitle(app_.Text(Caption));
+    L_SW_Desc->setText(app_.Text(Description));
+    Btn_OK->setText(app_.Text(OK));
+    Btn_Cancel->setText(app_.Text(Cancel));
+    GB_CAN->setTitle(app_.Text(CAN_Group));
+    L_CAN_Baud->setText(app_.Text(CAN_Baud));
+    CB_En_HeartBeat->setText(app_.Text(Enable_HeartBeat));
+    L_CAN_HB_Time->setText(app_.Text(HB_Time_Label));
+    L_CAN_HB_Cob->setText(app_.Text(HB_Cob_Label));
+    L_CAN_HB_Type->setText(app_.Text(HB_Type_Label));
+    L_CAN_HB_NByte->setText(app_.Text(HB_NByte_Label));
+    L_CAN_HB_Data->setText(app_.Text(HB_Data_Label));
+    GB_Modbus_Master->setTitle(app_.Text(Modbus_Group));
+    L_Baud_Modbus_Master->setText(app_.Text(Modbus_Baud));
+    L_Par_Modbus_Master->setText(app_.Text(Modbus_Parity));
+    L_TO_Modbus_Master->setText(app_.Text(Modbus_TimeOut_Label));
+    L_CD_Modbus_Master->setText(app_.Text(Modbus_Cyclic_Delay_Label));
     const std::pair<QWidget*, int> hints[] = {
-        {CB_CAN_Baud, 430},   {CB_En_HeartBeat, 432}, {E_CAN_HB_Time, 433},         {E_CAN_HB_Cob, 434},
-        {CB_CAN_HB_Type, 435}, {E_CAN_HB_NByte, 436}, {E_CAN_HB_Data, 437},         {CB_Baud_Modbus_Master, 439},
-        {CB_Par_Modbus_Master, 440}, {E_TO_Modbus_Master, 441}, {E_CD_Modbus_Master, 442},
-        {Btn_OK, 444}, {Btn_Cancel, 445},
+        {CB_CAN_Baud, CAN_Baud_Hint},
+        {CB_En_HeartBeat, Enable_HeartBeat_Hint},
+        {E_CAN_HB_Time, HB_Time_Hint},
+        {E_CAN_HB_Cob, HB_Cob_Hint},
+        {CB_CAN_HB_Type, HB_Type_Hint},
+        {E_CAN_HB_NByte, HB_NByte_Hint},
+        {E_CAN_HB_Data, HB_Data_Hint},
+        {CB_Baud_Modbus_Master, Modbus_Baud_Hint},
+        {CB_Par_Modbus_Master, Modbus_Parity_Hint},
+        {E_TO_Modbus_Master, Modbus_TimeOut_Hint},
+        {E_CD_Modbus_Master, Modbus_Cyclic_Delay_Hint},
+        {Btn_OK, OK_Hint},
+        {Btn_Cancel, Cancel_Hint},
     };
     for (const auto& [widget, entry] : hints) widget->setToolTip(app_.Text(entry));
 }

@@ -6,6 +6,40 @@
 
 #include <QDialog>
 
+// Catalogue entries of this window's texts (the checks' entries are beside the checks).
+namespace ParGen_Entry {
+inline constexpr int Caption = 400;
+inline constexpr int Description = 401;
+inline constexpr int OK = 402;
+inline constexpr int Cancel = 403;
+inline constexpr int CAN_Group = 404;
+inline constexpr int CAN_Baud = 405;
+inline constexpr int Enable_HeartBeat = 407;
+inline constexpr int HB_Time_Label = 408;
+inline constexpr int HB_Cob_Label = 409;
+inline constexpr int HB_Type_Label = 410;
+inline constexpr int HB_NByte_Label = 411;
+inline constexpr int HB_Data_Label = 412;
+inline constexpr int Modbus_Group = 413;
+inline constexpr int Modbus_Baud = 415;
+inline constexpr int Modbus_Parity = 416;
+inline constexpr int Modbus_TimeOut_Label = 417;
+inline constexpr int Modbus_Cyclic_Delay_Label = 418;
+inline constexpr int CAN_Baud_Hint = 430;
+inline constexpr int Enable_HeartBeat_Hint = 432;
+inline constexpr int HB_Time_Hint = 433;
+inline constexpr int HB_Cob_Hint = 434;
+inline constexpr int HB_Type_Hint = 435;
+inline constexpr int HB_NByte_Hint = 436;
+inline constexpr int HB_Data_Hint = 437;
+inline constexpr int Modbus_Baud_Hint = 439;
+inline constexpr int Modbus_Parity_Hint = 440;
+inline constexpr int Modbus_TimeOut_Hint = 441;
+inline constexpr int Modbus_Cyclic_Delay_Hint = 442;
+inline constexpr int OK_Hint = 444;
+inline constexpr int Cancel_Hint = 445;
+} // namespace ParGen_Entry
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;

@@ -1,6 +1,7 @@
 #include "USoftOptions.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Language_List.h"
 #include "UStruttoreFirmWare.h"
 #include "Version_Check.h"
@@ -17,10 +18,7 @@ namespace {
 
 QCheckBox* Check_Box(QWidget* parent, const char* name, int top)
 {
-    auto* b = new QCheckBox(parent);
-    b->setObjectName(name);
-    b->setGeometry(20, top, 400, 22);
-    return b;
+    return New_Control<QCheckBox>(parent, name, {20, top, 400, 22});
 }
 
 } // namespace
@@ -36,83 +34,60 @@ TFSoftOptions::TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main)
     Title_Panel(this, Q(app_.state.SW_Code), width);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
 
-    PC_Options = new QTabWidget(this);
-    PC_Options->setObjectName("PC_Options");
-    PC_Options->setGeometry(8, 62, width - 16, height - 62 - 48);
-    TS_Language = new QWidget;
-    TS_Language->setObjectName("TS_Language");
-    TS_Con_Options = new QWidget;
-    TS_Con_Options->setObjectName("TS_Con_Options");
-    TS_Soft_Settings = new QWidget;
-    TS_Soft_Settings->setObjectName("TS_Soft_Settings");
+    PC_Options = New_Control<QTabWidget>(this, "PC_Options", {8, 62, width - 16, height - 62 - 48});
+    TS_Language = Named(new QWidget, "TS_Language");
+    TS_Con_Options = Named(new QWidget, "TS_Con_Options");
+    TS_Soft_Settings = Named(new QWidget, "TS_Soft_Settings");
     PC_Options->addTab(TS_Language, QString());
     PC_Options->addTab(TS_Con_Options, QString());
     PC_Options->addTab(TS_Soft_Settings, QString());
 
     // Language page: six slots, 1 to 3 in the left column and 4 to 6 in the right one.
-    L_Sel_Lang = Text_Label(TS_Language, "L_Sel_Lang");
-    L_Sel_Lang->setGeometry(12, 8, 410, 18);
+    L_Sel_Lang = Text_Label(TS_Language, "L_Sel_Lang", {12, 8, 410, 18});
     for (int k = 0; k < Lang_Slots; ++k) {
         const int left = k < 3 ? 16 : 224;
         const int top = 34 + (k % 3) * 60;
-        I_L[k] = new Clickable_Label(TS_Language);
-        I_L[k]->setObjectName(QString("I_L%1").arg(k + 1));
-        I_L[k]->setGeometry(left, top, 48, 48);
+        I_L[k] = New_Control<Clickable_Label>(TS_Language, QString("I_L%1").arg(k + 1), {left, top, 48, 48});
         I_L[k]->setScaledContents(true);
         I_L[k]->setCursor(Qt::PointingHandCursor);
-        L_L[k] = new Clickable_Label(TS_Language);
-        L_L[k]->setObjectName(QString("L_L%1").arg(k + 1));
+        L_L[k] = New_Control<Clickable_Label>(TS_Language, QString("L_L%1").arg(k + 1), {left + 56, top + 14, 140, 20});
         L_L[k]->setTextFormat(Qt::PlainText);
-        L_L[k]->setGeometry(left + 56, top + 14, 140, 20);
         L_L[k]->setCursor(Qt::PointingHandCursor);
-        connect(I_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
-        connect(L_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
+        Guarded_Connect(I_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
+        Guarded_Connect(L_L[k], &Clickable_Label::clicked, this, [this, k] { LangClick(k + 1); });
     }
-    Btn_Prev = new QPushButton(TS_Language);
-    Btn_Prev->setObjectName("Btn_Prev");
-    Btn_Prev->setGeometry(12, 222, 90, 28);
-    Btn_Next = new QPushButton(TS_Language);
-    Btn_Next->setObjectName("Btn_Next");
-    Btn_Next->setGeometry(330, 222, 90, 28);
-    L_Page_Lang = Text_Label(TS_Language, "L_Page_Lang");
-    L_Page_Lang->setGeometry(110, 227, 212, 18);
+    Btn_Prev = New_Control<QPushButton>(TS_Language, "Btn_Prev", {12, 222, 90, 28});
+    Btn_Next = New_Control<QPushButton>(TS_Language, "Btn_Next", {330, 222, 90, 28});
+    L_Page_Lang = Text_Label(TS_Language, "L_Page_Lang", {110, 227, 212, 18});
     L_Page_Lang->setAlignment(Qt::AlignCenter);
     for (QPushButton* b : {Btn_Prev, Btn_Next}) {
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, b] { Btn_NextClick(b); });
+        Guarded_Connect(b, &QPushButton::clicked, this, [this, b] { Btn_NextClick(b); });
     }
 
     // Connection page.
     CB_En_Con = Check_Box(TS_Con_Options, "CB_En_Con", 16);
     CB_Update = Check_Box(TS_Con_Options, "CB_Update", 46);
-    Btn_Check_Update = new QPushButton(TS_Con_Options);
-    Btn_Check_Update->setObjectName("Btn_Check_Update");
-    Btn_Check_Update->setGeometry(20, 84, 200, 30);
+    Btn_Check_Update = New_Control<QPushButton>(TS_Con_Options, "Btn_Check_Update", {20, 84, 200, 30});
     Btn_Check_Update->setAutoDefault(false);
-    LL_Check_Update = new QLabel(TS_Con_Options);
-    LL_Check_Update->setObjectName("LL_Check_Update");
+    LL_Check_Update = New_Control<QLabel>(TS_Con_Options, "LL_Check_Update", {20, 124, 400, 20});
     LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    LL_Check_Update->setGeometry(20, 124, 400, 20);
     LL_Check_Update->hide();
-    connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
-    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    Guarded_Connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    Guarded_Connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
 
     // Software settings page.
     CB_Soft_Set_Jump_Table = Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 16);
     CB_DoubleClick_Auto_Size = Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 46);
     for (QCheckBox* b : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
-        connect(b, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+        Guarded_Connect(b, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
 
-    Btn_OK = new QPushButton(this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setGeometry(width - 16 - 85 - 10 - 85, height - 40, 85, 30);
-    Btn_Cancel = new QPushButton(this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(width - 16 - 85, height - 40, 85, 30);
+    Btn_OK = New_Control<QPushButton>(this, "Btn_OK", {width - 16 - 85 - 10 - 85, height - 40, 85, 30});
+    Btn_Cancel = New_Control<QPushButton>(this, "Btn_Cancel", {width - 16 - 85, height - 40, 85, 30});
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Fix_Client_Size(this, width, height);
     Set_Lang();
@@ -120,22 +95,23 @@ TFSoftOptions::TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main)
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(app_.Text(300));
-    L_SW_Desc->setText(app_.Text(301));
-    PC_Options->setTabText(0, app_.Text(302));
-    PC_Options->setTabText(1, app_.Text(303));
-    PC_Options->setTabText(2, app_.Text(319));
-    L_Sel_Lang->setText(app_.Text(304));
-    L_Page_Lang->setText(app_.Text(305) + "1" + app_.Text(306) + "1");
-    Btn_Prev->setText(app_.Text(307));
-    Btn_Next->setText(app_.Text(308));
-    CB_En_Con->setText(app_.Text(309));
-    CB_Update->setText(app_.Text(310));
-    Btn_Check_Update->setText(app_.Text(311));
-    Btn_OK->setText(app_.Text(312));
-    Btn_Cancel->setText(app_.Text(313));
-    CB_Soft_Set_Jump_Table->setText(app_.Text(320));
-    CB_DoubleClick_Auto_Size->setText(app_.Text(321));
+    using namespace Soft_Options_Entry;
+    setWindowTitle(app_.Text(Caption));
+    L_SW_Desc->setText(app_.Text(Description));
+    PC_Options->setTabText(0, app_.Text(Language_Page));
+    PC_Options->setTabText(1, app_.Text(Connection_Page));
+    PC_Options->setTabText(2, app_.Text(Settings_Page));
+    L_Sel_Lang->setText(app_.Text(Selected_Language));
+    L_Page_Lang->setText(app_.Text(Page) + "1" + app_.Text(Page_Of) + "1");
+    Btn_Prev->setText(app_.Text(Previous));
+    Btn_Next->setText(app_.Text(Next));
+    CB_En_Con->setText(app_.Text(Enable_Internet));
+    CB_Update->setText(app_.Text(Check_At_Start));
+    Btn_Check_Update->setText(app_.Text(Check_Update));
+    Btn_OK->setText(app_.Text(OK));
+    Btn_Cancel->setText(app_.Text(Cancel));
+    CB_Soft_Set_Jump_Table->setText(app_.Text(Jump_Field_Tables));
+    CB_DoubleClick_Auto_Size->setText(app_.Text(Double_Click_Auto_Size));
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event)
@@ -238,10 +214,10 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     Btn_Check_Update->setEnabled(false);
     if (Check_Version()) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(314)));
+        LL_Check_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(Soft_Options_Entry::New_Version_Link)));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(app_.Text(315));
+        LL_Check_Update->setText(app_.Text(Soft_Options_Entry::No_Update));
     }
     LL_Check_Update->show();
     Update_CheckBox();

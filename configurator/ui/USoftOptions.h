@@ -5,6 +5,29 @@
 #include <QDialog>
 #include <QStringList>
 
+// Catalogue entries of this window's texts.
+namespace Soft_Options_Entry {
+inline constexpr int Caption = 300;
+inline constexpr int Description = 301;
+inline constexpr int Language_Page = 302;
+inline constexpr int Connection_Page = 303;
+inline constexpr int Selected_Language = 304;   // then the language's name
+inline constexpr int Page = 305;                // "Page ", the page, " / ", the pages
+inline constexpr int Page_Of = 306;
+inline constexpr int Previous = 307;
+inline constexpr int Next = 308;
+inline constexpr int Enable_Internet = 309;
+inline constexpr int Check_At_Start = 310;
+inline constexpr int Check_Update = 311;
+inline constexpr int OK = 312;
+inline constexpr int Cancel = 313;
+inline constexpr int New_Version_Link = 314;
+inline constexpr int No_Update = 315;
+inline constexpr int Settings_Page = 319;
+inline constexpr int Jump_Field_Tables = 320;
+inline constexpr int Double_Click_Auto_Size = 321;
+} // namespace Soft_Options_Entry
+
 class QCheckBox;
 class QLabel;
 class QPushButton;

@@ -1,6 +1,7 @@
 #include "UStruttoreFirmWare.h"
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "Settings_File.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -38,22 +39,18 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     setObjectName("FStruttoreFirmWare");
 
     // Title row.
-    L_SW_Code = Text_Label(this, "L_SW_Code");
-    L_SW_Code->setGeometry(16, 8, 300, 34);
+    L_SW_Code = Text_Label(this, "L_SW_Code", {16, 8, 300, 34});
     QFont big = L_SW_Code->font();
     big.setPointSize(22);
     big.setBold(true);
     L_SW_Code->setFont(big);
     L_SW_Code->setStyleSheet("color: #7a7f85;");
-    L_SW_Desc = Text_Label(this, "L_SW_Desc");
-    L_SW_Desc->setGeometry(16, 42, 300, 20);
-    LL_Update = new QLabel(this);
-    LL_Update->setObjectName("LL_Update");
+    L_SW_Desc = Text_Label(this, "L_SW_Desc", {16, 42, 300, 20});
+    LL_Update = New_Control<QLabel>(this, "LL_Update", {215, 19, 295, 20});
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    LL_Update->setGeometry(215, 19, 295, 20);
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this, &TFStruttoreFirmWare::LL_UpdateLinkClick);
+    Guarded_Connect(LL_Update, &QLabel::linkActivated, this, &TFStruttoreFirmWare::LL_UpdateLinkClick);
 
     Btn_Info = Make_Button("Btn_Info", 516, 8, 50, 50);
     Btn_Opz = Make_Button("Btn_Opz", 574, 8, 50, 50);
@@ -67,25 +64,18 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     }
 
     // The active configuration.
-    L_Begin = Text_Label(this, "L_Begin");
-    L_Begin->setGeometry(16, 84, 62, 16);
-    auto* frame = new QFrame(this);
-    frame->setObjectName("P_Conf");
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(80, 70, 604, 36);
-    L_Name_Conf = Text_Label(this, "L_Name_Conf");
-    L_Name_Conf->setGeometry(87, 75, 590, 15);
-    L_Name_Conf_L2 = Text_Label(this, "L_Name_Conf_L2");
-    L_Name_Conf_L2->setGeometry(87, 88, 590, 15);
+    L_Begin = Text_Label(this, "L_Begin", {16, 84, 62, 16});
+    New_Control<QFrame>(this, "P_Conf", {80, 70, 604, 36})->setFrameShape(QFrame::StyledPanel);
+    L_Name_Conf = Text_Label(this, "L_Name_Conf", {87, 75, 590, 15});
+    L_Name_Conf_L2 = Text_Label(this, "L_Name_Conf_L2", {87, 88, 590, 15});
     QFont bold = L_Name_Conf_L2->font();
     bold.setBold(true);
     L_Name_Conf_L2->setFont(bold);
 
     // Step rows.
     for (int i = 0; i < 8; ++i) {
-        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[i] = Text_Label(this, name.constData());
-        L_Step[i]->setGeometry(16, (i < 5 ? Row_Tops[i] : Row_Tops[4] + 44 * (i - 4)) + 16, 62, 16);
+        const int top = (i < 5 ? Row_Tops[i] : Row_Tops[4] + 44 * (i - 4)) + 16;
+        L_Step[i] = Text_Label(this, QString("L_Step_%1").arg(i + 1), {16, top, 62, 16});
         L_Step[i]->setVisible(i < 5);
     }
     Btn_New = Make_Button("Btn_New", 80, Row_Tops[0], 170, 36);
@@ -98,26 +88,22 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     Btn_Set_Groups = Make_Button("Btn_Set_Groups", 258, Row_Tops[3], 170, 36);
     Btn_Set_Groups->hide();
 
-    L_Vardelo = new Clickable_Label(this);
-    L_Vardelo->setObjectName("L_Vardelo");
+    L_Vardelo = New_Control<Clickable_Label>(this, "L_Vardelo", {565, Row_Tops[4] + 16, 125, 16});
     L_Vardelo->setTextFormat(Qt::PlainText);
     L_Vardelo->setText(Q(Maker_Site()).section("://", -1));
     L_Vardelo->setStyleSheet("color: #1f6fb5; text-decoration: underline;");
     L_Vardelo->setCursor(Qt::PointingHandCursor);
-    L_Vardelo->setGeometry(565, Row_Tops[4] + 16, 125, 16);
-    connect(L_Vardelo, &Clickable_Label::clicked, this, &TFStruttoreFirmWare::L_VardeloClick);
+    Guarded_Connect(L_Vardelo, &Clickable_Label::clicked, this, &TFStruttoreFirmWare::L_VardeloClick);
 
-    auto* rule = new QFrame(this);
-    rule->setObjectName("Bevel1");
+    auto* rule = New_Control<QFrame>(this, "Bevel1", {10, Row_Tops[4] + 51, 674, 1});
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(10, Row_Tops[4] + 51, 674, 1);
 
     setFixedSize(694, Row_Tops[4] + 152);
 
     timer_.setObjectName("Timer_Update");
     timer_.setInterval(First_Check_Interval_Ms);
-    connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
+    Guarded_Connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
 
     // Start-up: folders, settings, language, the last configuration.
     const std::vector<std::string> notices = Start_Up(app_.state, app_.catalogue, program_dir, workspace);
@@ -137,11 +123,9 @@ TFStruttoreFirmWare::~TFStruttoreFirmWare() = default;
 
 QPushButton* TFStruttoreFirmWare::Make_Button(const char* name, int left, int top, int width, int height)
 {
-    auto* b = new QPushButton(this);
-    b->setObjectName(name);
-    b->setGeometry(left, top, width, height);
+    auto* b = New_Control<QPushButton>(this, name, {left, top, width, height});
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    Guarded_Connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
 }
 
@@ -183,7 +167,7 @@ void TFStruttoreFirmWare::Btn_Click(QObject* sender)
         return;
     }
     if (app_.state.Conf_Dir.empty()) {
-        App_Dialogs().Error(this, app_.Text(15));
+        App_Dialogs().Error(this, app_.Text(Main_Entry::Project_Not_Valid));
         return;
     }
     if (sender == Btn_Prm_Gen)
@@ -233,20 +217,28 @@ void TFStruttoreFirmWare::Show_Conf_Labels()
 
 void TFStruttoreFirmWare::Set_Lang()
 {
-    L_Begin->setText(app_.Text(0));
+    using namespace Main_Entry;
+    L_Begin->setText(app_.Text(Begin));
+    const int steps[8] = {Step_1, Step_2, Step_3, Step_4, Step_5, Step_6, Step_7, Step_8};
     for (int i = 0; i < 8; ++i)
-        L_Step[i]->setText(app_.Text(i + 1));
-    Btn_Info->setToolTip(app_.Text(12));
-    Btn_Opz->setToolTip(app_.Text(13));
-    Btn_Close->setToolTip(app_.Text(14));
-    QPushButton* captioned[] = {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_CreateBin, Btn_COB_Request, Btn_COB_Setting,
-                                Btn_Set_Groups};
-    for (int i = 0; i < 7; ++i)
-        captioned[i]->setText(app_.Text(17 + i));
-    for (int i = 0; i < 6; ++i)
-        captioned[i]->setToolTip(app_.Text(24 + i));
-    Btn_CreateBin_USB->setText(app_.Text(30));
-    Btn_CreateBin_USB->setToolTip(app_.Text(27));
+        L_Step[i]->setText(app_.Text(steps[i]));
+    Btn_Info->setToolTip(app_.Text(Info_Hint));
+    Btn_Opz->setToolTip(app_.Text(Options_Hint));
+    Btn_Close->setToolTip(app_.Text(Close_Hint));
+    const std::tuple<QPushButton*, int, int> step_buttons[] = {
+        {Btn_New, New_Caption, New_Hint},
+        {Btn_Open, Open_Caption, Open_Hint},
+        {Btn_Prm_Gen, Communication_Caption, Communication_Hint},
+        {Btn_CreateBin, Update_Caption, Update_Hint},
+        {Btn_COB_Request, COB_Request_Caption, COB_Request_Hint},
+        {Btn_COB_Setting, COB_Setting_Caption, COB_Setting_Hint},
+        {Btn_CreateBin_USB, Update_USB_Caption, Update_Hint},
+    };
+    for (const auto& [button, caption, hint] : step_buttons) {
+        button->setText(app_.Text(caption));
+        button->setToolTip(app_.Text(hint));
+    }
+    Btn_Set_Groups->setText(app_.Text(Set_Groups_Caption));
     Show_Conf_Labels();
 }
 
@@ -287,7 +279,7 @@ void TFStruttoreFirmWare::Timer_UpdateTimer()
         return;
     timer_.stop();
     if (FSoftOptions->Check_Version()) {
-        LL_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(16)));
+        LL_Update->setText(Link_Html(Q(Download_Page_Address()), app_.Text(Main_Entry::New_Version_Link)));
         LL_Update->show();
     } else {
         LL_Update->hide();

@@ -7,6 +7,38 @@
 #include <QTimer>
 #include <QWidget>
 
+// Catalogue entries of this window's texts.
+namespace Main_Entry {
+inline constexpr int Begin = 0;
+inline constexpr int Step_1 = 1;
+inline constexpr int Step_2 = 2;
+inline constexpr int Step_3 = 3;
+inline constexpr int Step_4 = 4;
+inline constexpr int Step_5 = 5;
+inline constexpr int Step_6 = 6;
+inline constexpr int Step_7 = 7;
+inline constexpr int Step_8 = 8;
+inline constexpr int Info_Hint = 12;
+inline constexpr int Options_Hint = 13;
+inline constexpr int Close_Hint = 14;
+inline constexpr int Project_Not_Valid = 15;
+inline constexpr int New_Version_Link = 16;
+inline constexpr int New_Caption = 17;
+inline constexpr int Open_Caption = 18;
+inline constexpr int Communication_Caption = 19;
+inline constexpr int Update_Caption = 20;
+inline constexpr int COB_Request_Caption = 21;
+inline constexpr int COB_Setting_Caption = 22;
+inline constexpr int Set_Groups_Caption = 23;
+inline constexpr int New_Hint = 24;
+inline constexpr int Open_Hint = 25;
+inline constexpr int Communication_Hint = 26;
+inline constexpr int Update_Hint = 27;   // also the hint of the USB variant
+inline constexpr int COB_Request_Hint = 28;
+inline constexpr int COB_Setting_Hint = 29;
+inline constexpr int Update_USB_Caption = 30;
+} // namespace Main_Entry
+
 class Clickable_Label;
 class TFNew_Project;
 class TFOpenConf;

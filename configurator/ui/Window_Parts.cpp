@@ -1,47 +1,23 @@
 #include "Window_Parts.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QGuiApplication>
-#include <QScreen>
-
-void Clickable_Label::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
-        emit clicked();
-    }
-}
-
-QLabel* Text_Label(QWidget* parent, const char* object_name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(object_name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 QWidget* Title_Panel(QWidget* parent, const QString& sw_code, int width)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName("P_Title");
-    panel->setGeometry(0, 0, width, 56);
+    auto* panel = New_Control<QWidget>(parent, "P_Title", {0, 0, width, 56});
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, QColor(0xF4, 0xF6, 0xF8));
     panel->setPalette(pal);
-    QLabel* code = Text_Label(panel, "L_SW_Code");
+    QLabel* code = Text_Label(panel, "L_SW_Code", {12, 4, width - 24, 30});
     code->setText(sw_code);
     QFont f = code->font();
     f.setPointSize(18);
     f.setBold(true);
     code->setFont(f);
     code->setStyleSheet("color: #7a7f85;");
-    code->setGeometry(12, 4, width - 24, 30);
-    QLabel* desc = Text_Label(panel, "L_SW_Desc");
-    desc->setGeometry(12, 34, width - 24, 18);
+    Text_Label(panel, "L_SW_Desc", {12, 34, width - 24, 18});
     return panel;
 }
 
@@ -112,10 +88,4 @@ QPixmap Draw_Picture(Picture which, int size)
 void Fix_Client_Size(QWidget* window, int width, int height)
 {
     window->setFixedSize(width, height);
-}
-
-void Center_On_Screen(QWidget* window)
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
 }

@@ -24,7 +24,7 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
     EXPECT_GT(busy_ticks, 0);
     EXPECT_FALSE(button_enabled_while_busy);
     EXPECT_TRUE(w->LbButton5->isEnabled());
-    EXPECT_TRUE(Dialog.Errors.isEmpty()) << Dialog.Errors.join("|").toStdString();
+    EXPECT_TRUE(Dialog.errors.isEmpty()) << Dialog.errors.join("|").toStdString();
     EXPECT_EQ(w->LInit->text(), "OK");
     EXPECT_EQ(w->LFirm->text(), "OK");
     EXPECT_EQ(w->LProj->text(), "Not Used");
@@ -45,7 +45,7 @@ TEST_F(Window_Test, AutomaticProjectRunVerifiesBothImagesAndStartsTheDevice)
     w->show();
     ASSERT_TRUE(Wait_For_Run(*w));
     std::string summary = sim.Stop();
-    EXPECT_TRUE(Dialog.Errors.isEmpty()) << Dialog.Errors.join("|").toStdString();
+    EXPECT_TRUE(Dialog.errors.isEmpty()) << Dialog.errors.join("|").toStdString();
     EXPECT_EQ(w->LFirm->text(), "Not Used");
     EXPECT_EQ(w->LProj->text(), "OK");
     EXPECT_EQ(w->ProgressBar1->value(), 100);

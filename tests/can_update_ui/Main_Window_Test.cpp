@@ -53,9 +53,9 @@ TEST_F(Window_Test, ConnectToAMissingPortFailsAndDeviceButtonsAnswerWithTheBox)
     EXPECT_FALSE(w->Connected);
     for (QPushButton* b : {w->BtnSearchDevice, w->CreateBin, w->LbButton1, w->LbButton2, w->LbButton5})
         QTest::mouseClick(b, Qt::LeftButton);
-    ASSERT_EQ(Dialog.Errors.size(), 5);
-    for (const QString& e : Dialog.Errors) EXPECT_EQ(e, "Error! Connect ComPort and Search the device before");
-    EXPECT_TRUE(Dialog.Questions.isEmpty());
+    ASSERT_EQ(Dialog.errors.size(), 5);
+    for (const QString& e : Dialog.errors) EXPECT_EQ(e, "Error! Connect ComPort and Search the device before");
+    EXPECT_TRUE(Dialog.questions.isEmpty());
 }
 
 TEST_F(Window_Test, SearchDeviceAndReadProjectWithARateOutsideTheList)
@@ -85,7 +85,7 @@ TEST_F(Window_Test, SearchDeviceAndReadProjectWithARateOutsideTheList)
     EXPECT_EQ(w->Label9->text(), "Project readed correctly");
     EXPECT_EQ(w->CB_BR_C1->currentText(), "1000000");
     EXPECT_EQ(w->E_ID_Board->text(), "0x1234");
-    EXPECT_TRUE(Dialog.Errors.isEmpty());
+    EXPECT_TRUE(Dialog.errors.isEmpty());
 }
 
 TEST_F(Window_Test, WriteProjectSendsTheHeaderOnlyForIntegers)
@@ -120,12 +120,12 @@ TEST_F(Window_Test, WriteFirmwareAskedFirstAndRunsFromTheMasterFolder)
     std::size_t writes = Link->Writes.size();
 
     QTest::mouseClick(w->LbButton5, Qt::LeftButton);  // answered No
-    EXPECT_EQ(Dialog.Questions, QStringList{"Do you really want to update the firmware?"});
+    EXPECT_EQ(Dialog.questions, QStringList{"Do you really want to update the firmware?"});
     EXPECT_EQ(Link->Writes.size(), writes);
 
     std::filesystem::create_directory(Dir.Path / "master");
     Write_Bytes(Dir / "master/Sim209xx.sim", Pattern_Bytes(150, 5));
-    Dialog.Answers = {true};
+    Dialog.answers = {true};
     QTest::mouseClick(w->LbButton5, Qt::LeftButton);
     EXPECT_EQ(w->Label11->text(), "Update Done");
     EXPECT_EQ(w->GPB->value(), 100);
@@ -152,7 +152,7 @@ TEST_F(Window_Test, LinkFailureDuringTheAutomaticRunShowsItsText)
     Fail_After_Writes = 60;  // the adapter goes away once the firmware transfer is under way
     auto w = Fake_Window({"ttyFAKE0", "8", "FW", "NO", "NO", "NO", Dir / "fw.sim", Dir / ""});
     ASSERT_TRUE(Wait_For_Run(*w));
-    EXPECT_EQ(Dialog.Errors, QStringList{"Write error (Error: 5) "});
+    EXPECT_EQ(Dialog.errors, QStringList{"Write error (Error: 5) "});
     EXPECT_EQ(w->LInit->text(), "OK");
     // The cut-short step says so, and why, and what the device was left in.
     EXPECT_EQ(w->LFirm->text(), "Error");

@@ -11,7 +11,7 @@ TEST_F(Window_Test, AutomaticRunShowsWhyAFileIsRefusedAndSendsNothing)
     auto w = Fake_Window({"ttyFAKE0", "8", "FW", "FR", "NO", "NO", Dir / "fw.sim", Dir / "proj/"});
     const int height = w->height();
     ASSERT_TRUE(Wait_For_Run(*w));
-    EXPECT_TRUE(Dialog.Errors.isEmpty()) << Dialog.Errors.join("|").toStdString();
+    EXPECT_TRUE(Dialog.errors.isEmpty()) << Dialog.errors.join("|").toStdString();
     EXPECT_EQ(w->LInit->text(), "Waiting...");
     EXPECT_EQ(w->LFirm->text(), "Error");
     EXPECT_TRUE(w->LFirm->toolTip().contains("fw.sim: 294912 bytes do not fit the firmware area"));
@@ -33,11 +33,11 @@ TEST_F(Window_Test, WriteFirmwareRefusesAFileThatDoesNotFitWithAnErrorBox)
     std::size_t writes = Link->Writes.size();
     std::filesystem::create_directory(Dir.Path / "master");
     Write_Bytes(Dir / "master/Sim209xx.sim", "");
-    Dialog.Answers = {true};
+    Dialog.answers = {true};
     QTest::mouseClick(w->LbButton5, Qt::LeftButton);
-    ASSERT_EQ(Dialog.Errors.size(), 1);
-    EXPECT_TRUE(Dialog.Errors[0].contains("Sim209xx.sim: the firmware file is empty (0 bytes"));
-    EXPECT_TRUE(Dialog.Questions.isEmpty());  // refused before the user is asked
+    ASSERT_EQ(Dialog.errors.size(), 1);
+    EXPECT_TRUE(Dialog.errors[0].contains("Sim209xx.sim: the firmware file is empty (0 bytes"));
+    EXPECT_TRUE(Dialog.questions.isEmpty());  // refused before the user is asked
     EXPECT_EQ(w->Label11->text(), "Error in Write Firmware");
     EXPECT_EQ(Link->Writes.size(), writes);
 }
@@ -52,9 +52,9 @@ TEST_F(Window_Test, LineLostInTheManualWindowShowsThePortDisconnected)
     std::filesystem::create_directory(Dir.Path / "master");
     Write_Bytes(Dir / "master/Sim209xx.sim", Pattern_Bytes(640, 5));
     Link->Fail_After_Writes = static_cast<int>(Link->Writes.size()) + 60;  // in the middle of the firmware
-    Dialog.Answers = {true};
+    Dialog.answers = {true};
     QTest::mouseClick(w->LbButton5, Qt::LeftButton);
-    EXPECT_EQ(Dialog.Errors, QStringList{"Write error (Error: 5) "});
+    EXPECT_EQ(Dialog.errors, QStringList{"Write error (Error: 5) "});
     EXPECT_EQ(w->LStatusCOMPort->text(), "Disconnect");
     EXPECT_EQ(w->Label11->text(), "");
     EXPECT_EQ(w->GPB->value(), 0);
@@ -86,7 +86,7 @@ TEST_F(Window_Test, CloseDuringARunAsksThenStopsAfterTheBlockAndCloses)
     // Once the first firmware block is in, the worker waits until the user has answered.
     gate.Hold = [&] { return !released && Link && Link->Device->Writes >= 1; };
     auto w = Fake_Window({"ttyFAKE0", "8", "FW", "FR", "PW", "PR", Dir / "fw.sim", Dir / "proj/"}, &gate);
-    Dialog.Answers = {true};
+    Dialog.answers = {true};
     bool asked_to_close = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -99,8 +99,8 @@ TEST_F(Window_Test, CloseDuringARunAsksThenStopsAfterTheBlockAndCloses)
     w->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->Run_Finished && !w->isVisible(); }, 60000));
     watch.stop();
-    ASSERT_EQ(Dialog.Questions.size(), 1);
-    EXPECT_TRUE(Dialog.Questions[0].startsWith("An operation is running. Stop it after the current block"));
+    ASSERT_EQ(Dialog.questions.size(), 1);
+    EXPECT_TRUE(Dialog.questions[0].startsWith("An operation is running. Stop it after the current block"));
     EXPECT_EQ(w->LFirm->text(), "Error");
     const QString note = w->L_Run_Note->text();
     EXPECT_TRUE(note.contains("Stopping after the current block")) << note.toStdString();
@@ -130,7 +130,7 @@ TEST_F(Window_Test, CloseAnsweredNoKeepsTheRunGoing)
     w->show();
     ASSERT_TRUE(Wait_For_Run(*w, 60000));
     watch.stop();
-    EXPECT_EQ(Dialog.Questions.size(), 1);
+    EXPECT_EQ(Dialog.questions.size(), 1);
     EXPECT_EQ(w->LFirm->text(), "OK");
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->L_Run_Note->isHidden());

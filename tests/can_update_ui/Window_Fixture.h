@@ -2,7 +2,7 @@
 // The update tool's window offscreen, with message boxes answered by a script.
 #include "../can_update_core/Fake_Link.h"
 #include "../e2e/Programs.h"
-#include "Dialogs.h"
+#include "Scripted_Dialogs.h"
 #include "UMain.h"
 #include "Update_Application.h"
 
@@ -16,23 +16,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <deque>
-
-struct Scripted_Dialogs : Dialogs {
-    std::deque<bool> Answers;  // for Confirm; No when empty
-    QStringList Errors, Questions;
-    void Error(QWidget*, const QString& text) override { Errors << text; }
-    bool Confirm(QWidget*, const QString& text) override
-    {
-        Questions << text;
-        if (Answers.empty()) return false;
-        bool a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-    void Open_Url(const QString&) override {}
-};
 
 inline QApplication& Test_App()
 {

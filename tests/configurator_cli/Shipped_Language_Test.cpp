@@ -5,8 +5,6 @@
 
 #include <filesystem>
 
-#ifdef SHIPPED_LANGUAGE_DIR
-
 // Every language shipped beside the program translates every built-in text, and English.lng
 // is the built-in table itself.
 TEST(Shipped_Languages, Complete_With_Flags)
@@ -35,5 +33,3 @@ TEST(Shipped_Languages, Complete_With_Flags)
     }
     EXPECT_TRUE(std::filesystem::exists(std::string(SHIPPED_LANGUAGE_DIR) + "/DefaultFlag.bmp"));
 }
-
-#endif

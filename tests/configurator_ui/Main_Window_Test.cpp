@@ -321,7 +321,9 @@ TEST_F(Ui_Test, Settings_That_Cannot_Be_Written_Show_The_Error_Once_And_Let_The_
         EXPECT_TRUE(w.close());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(fake.errors.size(), 1);
-        if (!before.empty()) EXPECT_EQ(Read(settings), before);
+        if (!before.empty()) {
+            EXPECT_EQ(Read(settings), before);
+        }
         fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
     }
 }

@@ -2,7 +2,7 @@
 // The configurator's windows in a fresh program folder, with message boxes answered by a
 // script and every shown text recorded.
 #include "App_Context.h"
-#include "Dialogs.h"
+#include "Scripted_Dialogs.h"
 #include "Struttor_Application.h"
 #include "UStruttoreFirmWare.h"
 
@@ -13,49 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
-
-struct Fake_Dialogs : Dialogs {
-    std::deque<bool> answers; // for Confirm; No when empty
-    QStringList errors, questions, urls;
-    void Error(QWidget*, const QString& text) override { errors << text; }
-    bool Confirm(QWidget*, const QString& text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void Open_Url(const QString& url) override { urls << url; }
-    void Notice(QWidget*, const QString& text) override { notices << text; }
-    std::deque<QString> file_names; // for the file dialogs; a cancel when empty
-    QStringList notices, file_dialogs;
-    QString Open_File_Name(QWidget*, const QString& caption, const QString&, const QString&) override
-    {
-        return Next_File(caption);
-    }
-    QString Save_File_Name(QWidget*, const QString& caption, const QString&, const QString&) override
-    {
-        return Next_File(caption);
-    }
-    QString Next_File(const QString& caption)
-    {
-        file_dialogs << caption;
-        if (file_names.empty())
-            return {};
-        const QString name = file_names.front();
-        file_names.pop_front();
-        return name;
-    }
-};
 
 inline QApplication& Test_App()
 {
@@ -69,7 +32,7 @@ inline QApplication& Test_App()
 class Ui_Test : public ::testing::Test {
 protected:
     std::filesystem::path dir;
-    Fake_Dialogs fake;
+    Scripted_Dialogs fake;
     App_Context app;
     std::unique_ptr<TFStruttoreFirmWare> main_window;
 

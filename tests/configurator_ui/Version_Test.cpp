@@ -185,14 +185,25 @@ TEST_F(Ui_Test, Manual_Check_In_The_Options_Window)
     EXPECT_EQ(fake.urls, QStringList{"http://x/Home/download/download.asp#VI20958"});
 }
 
+// The handler's guard catches the error: a click() emits the signal without the application's
+// notify, so an error that left the handler would reach this test.
 TEST_F(Ui_Test, Error_Escaping_A_Handler_Is_Shown_And_Ends_The_Operation)
 {
     Start();
     // OK in the options window writes the settings file; a folder in its way makes that fail.
     fs::create_directories(dir / "Struttor.xml" / "in the way");
-    On_Modal([](QWidget* m) { QTest::mouseClick(qobject_cast<TFSoftOptions*>(m)->Btn_OK, Qt::LeftButton); });
-    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_Opz"), Qt::LeftButton);
-    ASSERT_EQ(fake.errors.size(), 1);
-    EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((dir / "Struttor.xml").string())));
-    EXPECT_TRUE(main_window->isVisible());
+    auto* options = Find<QPushButton>(main_window.get(), "Btn_Opz");
+    const std::pair<const char*, std::function<void()>> clicks[] = {
+        {"mouse", [&] { QTest::mouseClick(options, Qt::LeftButton); }},
+        {"signal", [&] { options->click(); }},
+    };
+    for (const auto& [how, click] : clicks) {
+        SCOPED_TRACE(how);
+        fake.errors.clear();
+        On_Modal([](QWidget* m) { QTest::mouseClick(qobject_cast<TFSoftOptions*>(m)->Btn_OK, Qt::LeftButton); });
+        EXPECT_NO_THROW(click());
+        ASSERT_EQ(fake.errors.size(), 1);
+        EXPECT_TRUE(fake.errors[0].contains(QString::fromStdString((dir / "Struttor.xml").string())));
+        EXPECT_TRUE(main_window->isVisible());
+    }
 }

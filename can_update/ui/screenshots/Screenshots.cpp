@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: can_update_screenshots OUT_DIR\n");
         return 2;
     }
+    // The same pictures whatever display the user has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     Update_Application app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);

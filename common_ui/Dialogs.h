@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes and the browser, behind one interface so that tests answer them.
+// Message boxes, file dialogs and the browser, behind one interface so that tests answer them.
 #include <QString>
 
 class QWidget;
@@ -27,6 +27,8 @@ public:
 Dialogs& App_Dialogs();
 void Set_Dialogs(Dialogs* dialogs); // nullptr restores the Qt ones
 
+// The boxes carry the application's name as their title; a question's default answer is No,
+// so a stray Enter never starts what it asks about.
 class Qt_Dialogs : public Dialogs {
 public:
     void Error(QWidget* parent, const QString& text) override;
