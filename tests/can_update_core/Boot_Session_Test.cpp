@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 std::string Answer(const char* chars8)
@@ -11,6 +12,7 @@ std::string Answer(const char* chars8)
     std::copy(chars8, chars8 + 8, c.begin());
     return "PR=220559FF " + Chars_To_Data(c) + " 08\r\n";
 }
+const std::atomic<bool> Never_Stop{false};
 const std::string Echo = "PR=220559FE 3034313030303030 08\r\n";
 
 int Count(const std::vector<std::string>& writes, const std::string& what)
@@ -19,7 +21,7 @@ int Count(const std::vector<std::string>& writes, const std::string& what)
 }
 }
 
-TEST(BootLoader, IdentifyRule)
+TEST(BootSession, IdentifyRule)
 {
     struct Case {
         std::string Text;
@@ -35,11 +37,11 @@ TEST(BootLoader, IdentifyRule)
     for (const Case& c : cases) EXPECT_EQ(Identify_Verdict(c.Text), c.Expected) << c.Text;
 }
 
-TEST(BootLoader, SearchAtFixedRateSendsSetUpBootRequestAndIdentify)
+TEST(BootSession, SearchAtFixedRateSendsSetUpBootRequestAndIdentify)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     Sim_Model& device = rig.Link->Attach_Device();
-    EXPECT_EQ(rig.Worker.SearchDevice(8), 8);
+    EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
     const auto& w = rig.Link->Writes;
     ASSERT_GE(w.size(), 14u);
     EXPECT_EQ(w[2], "BAUDRATE_CAN=0003D090\r\n");
@@ -53,11 +55,11 @@ TEST(BootLoader, SearchAtFixedRateSendsSetUpBootRequestAndIdentify)
     EXPECT_EQ(rig.Pacer.Total_Ms, 4230);
 }
 
-TEST(BootLoader, ScanFindsTheApplicationRate)
+TEST(BootSession, ScanFindsTheApplicationRate)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     Sim_Model& device = rig.Link->Attach_Device({.App_Rate = 125000});
-    EXPECT_EQ(rig.Worker.SearchDevice(0), 7);
+    EXPECT_EQ(rig.Session.SearchDevice(0, Never_Stop), 7);
     EXPECT_EQ(device.Boot_Request_Rate, 125000u);
     // 20000 .. 100000 were tried first, each with its own boot request; 5000 and 10000 never.
     for (const char* rate : {"00004E20", "0000C350", "0000F424", "000186A0", "0001E848"})
@@ -69,55 +71,93 @@ TEST(BootLoader, ScanFindsTheApplicationRate)
     EXPECT_EQ(rig.Pacer.Total_Ms, 60 + 5 * (100 + 540 + 3100 + 30) + 4 * 10);
 }
 
-TEST(BootLoader, SearchFailures)
+TEST(BootSession, SearchFailures)
 {
     {
-        Fake_Rig rig;  // a negative index sends the boot request but never counts as found
+        Session_Rig rig;  // a negative index sends the boot request but never counts as found
         Sim_Model& device = rig.Link->Attach_Device();
-        EXPECT_EQ(rig.Worker.SearchDevice(-1), -1);
+        EXPECT_EQ(rig.Session.SearchDevice(-1, Never_Stop), -1);
         EXPECT_EQ(device.Boot_Requests, 1);
         EXPECT_TRUE(device.In_Boot_Loader);
     }
     {
-        Fake_Rig rig;  // wrong fixed rate: the application never hears the request
+        Session_Rig rig;  // wrong fixed rate: the application never hears the request
         rig.Link->Attach_Device({.App_Rate = 500000});
-        EXPECT_EQ(rig.Worker.SearchDevice(8), -1);
+        EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), -1);
     }
     {
-        Fake_Rig rig;
+        Session_Rig rig;
         rig.Link->Attach_Device({.Silent = true});
-        EXPECT_EQ(rig.Worker.SearchDevice(0), -1);
+        EXPECT_EQ(rig.Session.SearchDevice(0, Never_Stop), -1);
+    }
+    {
+        Session_Rig rig;  // nothing at all behind the port: the identify answer is given up after 11 s
+        EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), -1);
+        EXPECT_EQ(rig.Pacer.Total_Ms, 4230 + 11000);
+    }
+    {
+        Session_Rig rig;  // a scan asked to stop tries no further rate
+        rig.Link->Attach_Device();
+        const std::atomic<bool> stop{true};
+        EXPECT_EQ(rig.Session.SearchDevice(0, stop), -1);
+        EXPECT_EQ(rig.Link->Writes.size(), 6u);  // the set-up only
     }
 }
 
-TEST(BootLoader, GoToApplicationStartsTheDevice)
+TEST(BootSession, GoToApplicationStartsTheDevice)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     Sim_Model& device = rig.Link->Attach_Device();
-    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
-    rig.Worker.GoToApplication();
+    ASSERT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
+    rig.Session.GoToApplication();
+    EXPECT_EQ(rig.Session.CmdText, "00000000410000");
     EXPECT_EQ(device.App_Starts, 1);
     EXPECT_FALSE(device.In_Boot_Loader);
 }
 
-TEST(BootLoader, ReadOf16BytesNeedsFourFrames)
+TEST(BootSession, ReadOf16BytesNeedsFourFrames)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
+    std::uint8_t block[16] = {};
     rig.Link->Incoming = {Echo + Answer("01020304") + Answer("05060708") + Answer("090A0B0C") + Answer("0D0E0F10")};
-    ASSERT_TRUE(rig.Worker.CollectReadReply(16));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.Worker.BlockData[i], i + 1);
+    ASSERT_TRUE(rig.Session.CollectReadReply(16, block));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(block[i], i + 1);
 
     rig.Link->Incoming = {Echo + Answer("01020304") + Answer("05060708") + Answer("090A0B0C")};
-    EXPECT_FALSE(rig.Worker.CollectReadReply(16));
+    EXPECT_FALSE(rig.Session.CollectReadReply(16, block));
     rig.Link->Incoming = {Echo + Answer("01020304") + Answer("0506070G") + Answer("090A0B0C") + Answer("0D0E0F10")};
-    EXPECT_FALSE(rig.Worker.CollectReadReply(16));
+    EXPECT_FALSE(rig.Session.CollectReadReply(16, block));
     rig.Link->Incoming = {Echo + Answer("01020304") + "PR=220559FF 3030\r\n"};
-    EXPECT_FALSE(rig.Worker.CollectReadReply(16));
+    EXPECT_FALSE(rig.Session.CollectReadReply(16, block));
     rig.Link->Incoming = {};
-    EXPECT_FALSE(rig.Worker.CollectReadReply(16));
+    EXPECT_FALSE(rig.Session.CollectReadReply(16, block));
 }
 
-TEST(BootLoader, WriteAcknowledgementCarriesOkAnywhere)
+TEST(BootSession, BlockExchangesAgainstTheDevice)
+{
+    Session_Rig rig;
+    Sim_Model& device = rig.Link->Attach_Device();
+    ASSERT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
+    std::uint8_t data[64];
+    for (int i = 0; i < 64; ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+    ASSERT_TRUE(rig.Session.Write_Block(0x50040, data, 64));
+    EXPECT_EQ(rig.Session.CmdText.size(), 144u);
+    std::uint8_t back[64] = {};
+    ASSERT_TRUE(rig.Session.Read_Block(0x50040, 64, back));
+    EXPECT_EQ(0, std::memcmp(back, data, 64));
+    const std::uint8_t record[12] = {0x00, 0x80, 0, 0, 0x2C, 0x81, 0, 0, 0x42, 0, 0, 0};
+    ASSERT_TRUE(rig.Session.Write_Record(0x78100, record, 12));
+    EXPECT_EQ(rig.Session.CmdText.substr(0, 14), "000781000B000C");
+    EXPECT_EQ(device.Byte_At(0x78104), 0x2C);
+    EXPECT_EQ(device.Rejected_Messages, 0);
+
+    Session_Rig refused;
+    refused.Link->Attach_Device({.Refuse_Every_Write = 1});
+    ASSERT_EQ(refused.Session.SearchDevice(8, Never_Stop), 8);
+    EXPECT_FALSE(refused.Session.Write_Block(0x50040, data, 64));
+}
+
+TEST(BootSession, WriteAcknowledgementCarriesOkAnywhere)
 {
     struct Case {
         std::string Reply;
@@ -133,31 +173,28 @@ TEST(BootLoader, WriteAcknowledgementCarriesOkAnywhere)
         {"", false},
     };
     for (const Case& c : cases) {
-        Fake_Rig rig;
+        Session_Rig rig;
         rig.Link->Incoming = {c.Reply};
-        EXPECT_EQ(rig.Worker.WaitWriteAck(), c.Acked) << c.Reply;
+        EXPECT_EQ(rig.Session.WaitWriteAck(), c.Acked) << c.Reply;
     }
+    Session_Rig silent;  // no answer at all: given up after more than 1100 empty polls
+    EXPECT_FALSE(silent.Session.WaitWriteAck());
+    EXPECT_EQ(silent.Pacer.Total_Ms, 11010);
 }
 
-TEST(BootLoader, WriteMessageCarriesDataAndXor)
+TEST(BootSession, MessageTexts)
 {
-    Fake_Rig rig;
-    rig.Worker.BlockData[0] = 0x01;
-    rig.Worker.BlockData[1] = 0x02;
-    rig.Worker.BlockData[2] = 0x03;
-    rig.Worker.SendWriteCommand(0x8000, 3, 0x02);
-    EXPECT_EQ(std::string(rig.Worker.CmdText, 22), "0000800002000301020300");
-    EXPECT_EQ(rig.Link->Writes.back(), "SEND_PACKET=220559FE303232303030303008\r\n");  // 22 characters
+    const std::uint8_t data[3] = {0x01, 0x02, 0x03};
+    EXPECT_EQ(Write_Message(0, 0x8000, Boot_Command::Write_Data, data, 3), "0000800002000301020300");
+    const std::uint8_t record[2] = {0xA5, 0x0F};
+    EXPECT_EQ(Write_Message(0, 0x78100, Boot_Command::Write_Record, record, 2), "000781000B0002A50FAA");
+    EXPECT_EQ(Read_Message(0, 0x68000, 16), "00068000030010");
+    EXPECT_EQ(Bare_Message(Boot_Command::Identify), "00000000500000");
+    EXPECT_EQ(Bare_Message(Boot_Command::Start_Application), "00000000410000");
 
-    rig.Worker.BlockData[0] = 0xA5;
-    rig.Worker.BlockData[1] = 0x0F;
-    rig.Worker.SendWriteCommand(0x78100, 2, 0x0B);
-    EXPECT_EQ(std::string(rig.Worker.CmdText, 20), "000781000B0002A50FAA");
-}
-
-TEST(BootLoader, ReadMessage)
-{
-    Fake_Rig rig;
-    rig.Worker.SendReadCommand(0x68000, 16);
-    EXPECT_EQ(std::string(rig.Worker.CmdText, 14), "00068000030010");
+    Session_Rig rig;  // a write message of 22 characters: three data frames and its end frame
+    rig.Session.SendWriteCommand(0x8000, data, 3, Boot_Command::Write_Data);
+    EXPECT_EQ(rig.Session.CmdText, "0000800002000301020300");
+    ASSERT_EQ(rig.Link->Writes.size(), 4u);
+    EXPECT_EQ(rig.Link->Writes.back(), "SEND_PACKET=220559FE303232303030303008\r\n");
 }
