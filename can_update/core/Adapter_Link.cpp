@@ -20,6 +20,8 @@ void Adapter_Link::Write(std::string_view bytes)
     Port->Write(bytes.data(), bytes.size());
 }
 
+int Adapter_Link::Read(char* buffer, std::size_t count) { return Port->Read(buffer, count); }
+
 void Adapter_Link::SendLine(std::string_view text)
 {
     std::string line(text.substr(0, Line_Buffer - 2));
@@ -66,7 +68,7 @@ std::string Adapter_Link::Collect_Reply(const End_Rule& rule, std::size_t cap, i
     bool any = false;    // some output arrived
     bool woken = false;  // the last wait said input was there
     while (true) {
-        const int n = Port->Read(buffer, sizeof buffer);
+        const int n = Read(buffer, sizeof buffer);
         if (n > 0) {
             const std::size_t room = cap > text.size() ? cap - text.size() : 0;
             text.append(buffer, std::min(room, static_cast<std::size_t>(n)));

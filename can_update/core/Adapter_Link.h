@@ -50,7 +50,9 @@ public:
     std::string Collect_Reply(const End_Rule& rule, std::size_t cap, int timeout_ms);
 
 private:
+    // The only two places where bytes cross the port.
     void Write(std::string_view bytes);
+    int Read(char* buffer, std::size_t count);
 
     std::unique_ptr<CanLink> Port;
     Pacer& Pace;

@@ -188,7 +188,8 @@ private:
     {
         Worker.FileName = path;
         if (Worker.StartFileWrite(kind, size) != 1) {
-            Fail(line, Step_Status::Error, Worker.FailReason.empty() ? "Cannot open the file " + path : Worker.FailReason);
+            const std::string& why = Worker.FailReason;
+            Fail(line, Step_Status::Error, why.empty() ? "Cannot open the file " + path : why);
             return false;
         }
         Set(line, Step_Status::Writing);
@@ -198,7 +199,8 @@ private:
 
     // Reads the area back into a temporary copy and compares; the line ends at OK, Error or
     // Error After Read.
-    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size, const std::string& copy_path)
+    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size,
+                const std::string& copy_path)
     {
         Read_Back_Copy copy(copy_path);
         Worker.FileName = copy.Path;

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-enum class Auto_Line { Init, Firmware, Project };
+// The two step lines of the panel, below the INIT line.
+enum class Auto_Line { Firmware, Project };
 
 // The codes of the INIT line.
 enum class Init_Status : int { Waiting = 0, OK = 1, Device_Not_Found = 2 };
@@ -26,16 +27,16 @@ enum class Step_Status : int {
     File_Not_Found = 7,
 };
 
-// Pauses of the runs, each a time the device is granted before the next message:
-// once it was found, for the boot loader to make ready for the first block;
+// Pauses of the runs, each a minimum the device is granted before the next message:
+// once it was found, so that its boot loader is ready for the first block;
 inline constexpr int Found_Pause_Ms = 500;
-// after an image was written, for the boot loader to store its last block;
+// after an image was written, so that the boot loader has stored its last block;
 inline constexpr int Image_Written_Pause_Ms = 500;
 // after the firmware record, which the boot loader stores before it takes anything else;
 inline constexpr int Record_Written_Pause_Ms = 1000;
 // after the firmware step, before the project step or the start of the application;
 inline constexpr int Step_Pause_Ms = 500;
-// before the application is started, for the last write to settle.
+// before the application is started, so that the last write has settled.
 inline constexpr int Start_Pause_Ms = 500;
 // The window's progress timer: often enough for a bar that moves every few blocks.
 inline constexpr int Progress_Timer_Ms = 500;

@@ -103,7 +103,8 @@ bool Boot_Session::CollectReadReply(int length, std::uint8_t* out)
 
 bool Boot_Session::WaitWriteAck()
 {
-    const std::string text = Link.Collect_Reply({Ack_Verdict, Block_Quiet_Polls}, Block_Reply_Cap, Block_Reply_Timeout_Ms);
+    const End_Rule rule{Ack_Verdict, Block_Quiet_Polls};
+    const std::string text = Link.Collect_Reply(rule, Block_Reply_Cap, Block_Reply_Timeout_Ms);
     return text.find("PR=") != std::string::npos && Ack_Verdict(text) == Verdict::Yes;
 }
 

@@ -163,7 +163,8 @@ void TUSB_CAN::Serve_Write_From_File()
 void TUSB_CAN::Serve_Read_To_File()
 {
     if (!Boot.Read_Block(CurAddr, Block_Size, BlockData)) {
-        if (!Block_Failed("No valid answer from the device for the block")) Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
+        if (!Block_Failed("No valid answer from the device for the block"))
+            Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
         return;
     }
     ReplyCount = Block_Size;

@@ -109,8 +109,8 @@ public:
     int SearchIndex = 0;
     int SearchResult = -1;
 
-    Adapter_Link& Link() { return Adapter; }
-    Boot_Session& Session() { return Boot; }
+    // The session the requests run on; its CmdText is the last message sent.
+    const Boot_Session& Session() const { return Boot; }
 
     // One pass of the worker: serves one block of the running request. Public so that
     // tests can step a request without the thread.

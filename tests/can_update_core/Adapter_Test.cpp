@@ -131,7 +131,8 @@ TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
          {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"},
          {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 30},
         {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 2556, 1000, "OK", 10},
-        {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000, "OK\r\n", 0},
+        {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000,
+         "OK\r\n", 0},
         {"output beyond the cap is dropped", {"0123456789", "", ""}, {never, 2}, 4, 1000, "0123", 20},
         {"nothing at all: empty once the time-out has passed", {}, {never, 2}, 10000, 250, "", 250},
     };
