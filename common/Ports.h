@@ -1,5 +1,6 @@
 #pragma once
-// Serial-port enumeration shared by the configurator's update window and the update tool.
+// Serial-port enumeration shared by the configurator's update window and the update tool;
+// each platform implements it in its own file (Ports_Linux.cpp).
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -186,7 +186,8 @@ struct Session {
         Link = link.get();
         Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
         Worker->Start(port);
-        if (Worker->Wait_Opened(5000) != 1) throw std::runtime_error(Worker->OpenError);
+        const Open_Outcome open = Worker->Wait_Opened(5000);
+        if (!open.Opened) throw std::runtime_error(open.Error);
         Worker->StartSearch(8);
         Worker->Wait_Idle(60000);
         if (Worker->SearchResult != 8) throw std::runtime_error("can_sim did not answer");

@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Opening a port takes milliseconds; a port that has not opened after 5 s is not going to.
 constexpr int Open_Timeout_Ms = 5000;
 
 struct Line_Text {
@@ -20,27 +21,30 @@ struct Line_Text {
 constexpr Rgb Black{0, 0, 0}, Lime{0, 255, 0}, Red{255, 0, 0}, Grey{128, 128, 128}, Green{0, 128, 0},
     Blue{0, 0, 255};
 
-Line_Text Lookup(Auto_Line line, int code)
+Line_Text Lookup(Init_Status status)
 {
-    if (line == Auto_Line::Init) {
-        switch (code) {
-        case 0: return {"Waiting...", Black};
-        case 1: return {"OK", Lime};
-        case 2: return {"Device Not Found", Red};
-        default: return {"", Black};
-        }
+    switch (status) {
+    case Init_Status::Waiting: return {"Waiting...", Black};
+    case Init_Status::OK: return {"OK", Lime};
+    case Init_Status::Device_Not_Found: return {"Device Not Found", Red};
     }
-    switch (code) {
-    case 0: return {"Not Used", Grey};
-    case 1: return {"Waiting...", Black};
-    case 2: return {"OK", Lime};
-    case 3: return {"Write in Progress...", Green};
-    case 4: return {"Read in Progress...", Blue};
-    case 5: return {"Error", Red};
-    case 6: return {"Error After Read", Red};
-    case 7: return {line == Auto_Line::Firmware ? "File Firmware not found" : "File Project not found", Red};
-    default: return {"", Black};
+    return {"", Black};
+}
+
+Line_Text Lookup(Auto_Line line, Step_Status status)
+{
+    switch (status) {
+    case Step_Status::Not_Used: return {"Not Used", Grey};
+    case Step_Status::Waiting: return {"Waiting...", Black};
+    case Step_Status::OK: return {"OK", Lime};
+    case Step_Status::Writing: return {"Write in Progress...", Green};
+    case Step_Status::Reading: return {"Read in Progress...", Blue};
+    case Step_Status::Error: return {"Error", Red};
+    case Step_Status::Error_After_Read: return {"Error After Read", Red};
+    case Step_Status::File_Not_Found:
+        return {line == Auto_Line::Firmware ? "File Firmware not found" : "File Project not found", Red};
     }
+    return {"", Black};
 }
 
 bool Is_File(const std::string& path)
@@ -55,8 +59,8 @@ public:
 
     Auto_Run_Result Go()
     {
-        R.Firmware = Args.DoFirmwareWrite ? 1 : 0;
-        R.Project = Args.DoProjectWrite ? 1 : 0;
+        R.Firmware.Status = Args.DoFirmwareWrite ? Step_Status::Waiting : Step_Status::Not_Used;
+        R.Project.Status = Args.DoProjectWrite ? Step_Status::Waiting : Step_Status::Not_Used;
         Show();
         if (!Files_Pass()) {
             Host.Show_Note(Note_Nothing_Sent);
@@ -64,10 +68,8 @@ public:
         }
 
         Worker.Start(Port_Device_Path(Args.PortArg));
-        if (!Worker.Wait_Opened(Open_Timeout_Ms))
-            throw std::runtime_error(Worker.OpenError.empty()
-                                         ? "Cannot open serial port " + Worker.DeviceName
-                                         : Worker.OpenError);
+        const Open_Outcome open = Worker.Wait_Opened(Open_Timeout_Ms);
+        if (!open.Opened) throw LinkError(open.Error);
 
         if (Worker.StartSearch(Args.CanIndexArg) != 1) throw std::runtime_error("The worker is busy");
         Wait();
@@ -76,13 +78,14 @@ public:
             return R;
         }
         if (Worker.SearchResult <= 0) {
-            R.Init = 2;
+            R.Init = Init_Status::Device_Not_Found;
             Show();
             return R;
         }
-        R.Init = 1;
+        R.Bit_Rate_Index = Worker.SearchResult;
+        R.Init = Init_Status::OK;
         Show();
-        Host.Pause(500);
+        Host.Pause(Found_Pause_Ms);
         try {
             Steps();
         } catch (const LinkError& e) {
@@ -96,12 +99,12 @@ private:
     void Steps()
     {
         if (Args.DoFirmwareWrite) Firmware_Step();
-        Host.Pause(500);
-        if (Args.DoFirmwareWrite && R.Firmware != 2) {
+        Host.Pause(Step_Pause_Ms);
+        if (Args.DoFirmwareWrite && R.Firmware.Status != Step_Status::OK) {
             // A firmware that was not found was not touched: the old one may run again. One
             // written in part or not verified must not: the boot loader stays for a second run.
-            if (R.Firmware == 7) {
-                Host.Pause(500);
+            if (R.Firmware.Status == Step_Status::File_Not_Found) {
+                Host.Pause(Start_Pause_Ms);
                 Worker.GoToApplication();
             } else {
                 Host.Show_Note(Note_Firmware_Unfinished);
@@ -109,8 +112,9 @@ private:
             return;
         }
         if (Args.DoProjectWrite) Project_Step();
-        if (Args.DoProjectWrite && (R.Project == 2 || R.Project == 7)) {
-            Host.Pause(500);
+        const Step_Status project = R.Project.Status;
+        if (Args.DoProjectWrite && (project == Step_Status::OK || project == Step_Status::File_Not_Found)) {
+            Host.Pause(Start_Pause_Ms);
             Worker.GoToApplication();
         } else if (Args.DoProjectWrite) {
             Host.Show_Note(Note_Project_Unfinished);
@@ -123,8 +127,7 @@ private:
         bool pass = true;
         auto check = [&](Auto_Line line, std::optional<std::string> problem) {
             if (!problem) return;
-            Host.Step_Failed(line, *problem);
-            Set(line, 5);
+            Fail(line, Step_Status::Error, *problem);
             pass = false;
         };
         if (Args.DoFirmwareWrite) check(Auto_Line::Firmware, Check_Firmware_File(Args.FirmwareFileArg));
@@ -137,10 +140,9 @@ private:
     {
         bool broken = false;
         for (Auto_Line line : {Auto_Line::Firmware, Auto_Line::Project}) {
-            int code = line == Auto_Line::Firmware ? R.Firmware : R.Project;
-            if (code != 3 && code != 4) continue;
-            Host.Step_Failed(line, reason);
-            Set(line, 5);
+            const Step_Status status = Step(line).Status;
+            if (status != Step_Status::Writing && status != Step_Status::Reading) continue;
+            Fail(line, Step_Status::Error, reason);
             broken = true;
         }
         if (broken) Host.Show_Note(Note_Link_Lost);
@@ -148,17 +150,27 @@ private:
 
     Auto_Run_Result Done()
     {
-        R.Success = R.Init == 1 && (!Args.DoFirmwareWrite || R.Firmware == 2) &&
-                    (!Args.DoProjectWrite || R.Project == 2);
+        R.Success = R.Init == Init_Status::OK && (!Args.DoFirmwareWrite || R.Firmware.Status == Step_Status::OK) &&
+                    (!Args.DoProjectWrite || R.Project.Status == Step_Status::OK);
         return R;
     }
 
-    void Show() { Host.Show_Status(R.Init, R.Firmware, R.Project); }
+    void Show() { Host.Show_Status(R.Init, R.Firmware.Status, R.Project.Status); }
 
-    void Set(Auto_Line line, int code)
+    Step_Result& Step(Auto_Line line) { return line == Auto_Line::Firmware ? R.Firmware : R.Project; }
+
+    void Set(Auto_Line line, Step_Status status)
     {
-        (line == Auto_Line::Firmware ? R.Firmware : R.Project) = code;
+        Step(line).Status = status;
         Show();
+    }
+
+    // The line goes to `status` with its reason, which the host hears first.
+    void Fail(Auto_Line line, Step_Status status, const std::string& reason)
+    {
+        Step(line).Reason = reason;
+        Host.Step_Failed(line, reason);
+        Set(line, status);
     }
 
     // Waits for the running request; a link failure inside the worker surfaces here.
@@ -167,8 +179,7 @@ private:
     bool Failed(Auto_Line line)
     {
         if (!Worker.Failed) return false;
-        Host.Step_Failed(line, Worker.FailReason);
-        Set(line, 5);
+        Fail(line, Step_Status::Error, Worker.FailReason);
         return true;
     }
 
@@ -177,35 +188,36 @@ private:
     {
         Worker.FileName = path;
         if (Worker.StartFileWrite(kind, size) != 1) {
-            Host.Step_Failed(line, Worker.FailReason.empty() ? "Cannot open the file " + path : Worker.FailReason);
-            Set(line, 5);
+            const std::string& why = Worker.FailReason;
+            Fail(line, Step_Status::Error, why.empty() ? "Cannot open the file " + path : why);
             return false;
         }
-        Set(line, 3);
+        Set(line, Step_Status::Writing);
         Wait();
         return !Failed(line);
     }
 
-    // Reads the area back into a temporary copy and compares; the line ends at 2, 5 or 6.
-    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size, const std::string& copy_path)
+    // Reads the area back into a temporary copy and compares; the line ends at OK, Error or
+    // Error After Read.
+    bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size,
+                const std::string& copy_path)
     {
         Read_Back_Copy copy(copy_path);
         Worker.FileName = copy.Path;
         if (Worker.StartFileRead(kind, size) != 1) {
-            Host.Step_Failed(line, "Cannot create the read-back file " + copy.Path);
-            Set(line, 5);
+            Fail(line, Step_Status::Error, "Cannot create the read-back file " + copy.Path);
             return false;
         }
-        Set(line, 4);
+        Set(line, Step_Status::Reading);
         Wait();
         if (Failed(line)) return false;
         Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (!c.Equal) {
-            Host.Step_Failed(line, path + ": " + Describe_Mismatch(c));
-            Set(line, 6);
+            Step(line).Mismatch = c;
+            Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c));
             return false;
         }
-        Set(line, 2);
+        Set(line, Step_Status::OK);
         return true;
     }
 
@@ -213,18 +225,18 @@ private:
     {
         const std::string& file = Args.FirmwareFileArg;
         if (!Is_File(file)) {
-            Set(Auto_Line::Firmware, 7);
+            Set(Auto_Line::Firmware, Step_Status::File_Not_Found);
             return;
         }
         std::uint32_t size = 0;
         if (!Write(Auto_Line::Firmware, file, ImageKind::Firmware, size)) return;
-        Host.Pause(500);
-        Worker.StartBufferWrite(12, 0, BufferKind::FirmwareRecord);
+        Host.Pause(Image_Written_Pause_Ms);
+        Worker.StartBufferWrite(Record_Size, 0, BufferKind::FirmwareRecord);
         Wait();
         if (Failed(Auto_Line::Firmware)) return;
-        Host.Pause(1000);
+        Host.Pause(Record_Written_Pause_Ms);
         if (!Args.DoFirmwareRead) {
-            Set(Auto_Line::Firmware, 2);
+            Set(Auto_Line::Firmware, Step_Status::OK);
             return;
         }
         std::string folder = fs::path(file).parent_path().string();
@@ -237,17 +249,17 @@ private:
         const std::string dir = Project_Folder(Args.ProjectDirArg);
         const std::string pg = dir + "bank_PG.bin", polls = dir + "bank_Polls.bin";
         if (!Is_File(pg) || !Is_File(polls)) {
-            Set(Auto_Line::Project, 7);
+            Set(Auto_Line::Project, Step_Status::File_Not_Found);
             return;
         }
         for (auto [path, kind] : {std::pair{pg, ImageKind::Parameters}, std::pair{polls, ImageKind::Requests}}) {
             std::uint32_t size = 0;
             if (!Write(Auto_Line::Project, path, kind, size)) return;
-            Host.Pause(500);
+            Host.Pause(Image_Written_Pause_Ms);
             if (Args.DoProjectRead) {
                 if (!Verify(Auto_Line::Project, path, kind, size, dir + "ParGen_" + Copy_Stamp() + ".b79")) return;
             } else {
-                Set(Auto_Line::Project, 2);
+                Set(Auto_Line::Project, Step_Status::OK);
             }
         }
     }
@@ -270,8 +282,10 @@ const char* const Note_Link_Lost =
     "The link to the adapter failed during a transfer: the device stays in its boot loader and its application "
     "is not started. Run the update again to finish it.";
 
-std::string Auto_Status_Text(Auto_Line line, int code) { return Lookup(line, code).Text; }
-Rgb Auto_Status_Colour(Auto_Line line, int code) { return Lookup(line, code).Colour; }
+std::string Auto_Status_Text(Init_Status status) { return Lookup(status).Text; }
+std::string Auto_Status_Text(Auto_Line line, Step_Status status) { return Lookup(line, status).Text; }
+Rgb Auto_Status_Colour(Init_Status status) { return Lookup(status).Colour; }
+Rgb Auto_Status_Colour(Auto_Line line, Step_Status status) { return Lookup(line, status).Colour; }
 
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end)
 {

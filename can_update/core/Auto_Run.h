@@ -2,20 +2,53 @@
 // The automatic run: find the device, write (and verify) the firmware, write (and
 // verify) the two project images, start the application. One sequence for the window
 // and for batch mode; it reports through the host.
+#include "Compare_Files.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-enum class Auto_Line { Init, Firmware, Project };
+// The two step lines of the panel, below the INIT line.
+enum class Auto_Line { Firmware, Project };
 
-// Status codes of the three lines: 0..7 as the panel shows them.
-std::string Auto_Status_Text(Auto_Line line, int code);
+// The codes of the INIT line.
+enum class Init_Status : int { Waiting = 0, OK = 1, Device_Not_Found = 2 };
+// The codes of the FIRMWARE and PROJECT lines.
+enum class Step_Status : int {
+    Not_Used = 0,
+    Waiting = 1,
+    OK = 2,
+    Writing = 3,
+    Reading = 4,
+    Error = 5,
+    Error_After_Read = 6,  // the read-back differs from the file
+    File_Not_Found = 7,
+};
+
+// Pauses of the runs, each a minimum the device is granted before the next message:
+// once it was found, so that its boot loader is ready for the first block;
+inline constexpr int Found_Pause_Ms = 500;
+// after an image was written, so that the boot loader has stored its last block;
+inline constexpr int Image_Written_Pause_Ms = 500;
+// after the firmware record, which the boot loader stores before it takes anything else;
+inline constexpr int Record_Written_Pause_Ms = 1000;
+// after the firmware step, before the project step or the start of the application;
+inline constexpr int Step_Pause_Ms = 500;
+// before the application is started, so that the last write has settled.
+inline constexpr int Start_Pause_Ms = 500;
+// The window's progress timer: often enough for a bar that moves every few blocks.
+inline constexpr int Progress_Timer_Ms = 500;
+
+// The panel's texts and colours of each line's codes.
+std::string Auto_Status_Text(Init_Status status);
+std::string Auto_Status_Text(Auto_Line line, Step_Status status);
 struct Rgb {
     int R, G, B;
 };
-Rgb Auto_Status_Colour(Auto_Line line, int code);
+Rgb Auto_Status_Colour(Init_Status status);
+Rgb Auto_Status_Colour(Auto_Line line, Step_Status status);
 
 // Position of the progress bar: 0 when nothing is to be done or done, at most 100.
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end);
@@ -30,7 +63,7 @@ public:
     virtual void Pause(int ms) = 0;
     // Waits until the worker is idle, painting progress meanwhile.
     virtual void Wait_Request(TUSB_CAN& worker);
-    virtual int Progress_Period_Ms() const { return 500; }
+    virtual int Progress_Period_Ms() const { return Progress_Timer_Ms; }
 };
 
 // Waits for the running request; a link failure inside the worker is raised here as LinkError.
@@ -38,7 +71,7 @@ void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker);
 
 class Auto_Run_Host : public virtual Run_Host {
 public:
-    virtual void Show_Status(int init, int firmware, int project) = 0;
+    virtual void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) = 0;
     // Why a line went to "Error" or "Error After Read", for hosts that can say more.
     virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
     // What the run as a whole left behind: nothing sent, or a device kept in its boot loader.
@@ -51,13 +84,22 @@ extern const char* const Note_Firmware_Unfinished;
 extern const char* const Note_Project_Unfinished;
 extern const char* const Note_Link_Lost;
 
+// How a step ended, and why when it failed.
+struct Step_Result {
+    Step_Status Status = Step_Status::Not_Used;
+    std::string Reason;                      // the last failure's text, as Step_Failed gave it
+    std::optional<Compare_Result> Mismatch;  // the first difference of a read-back
+};
+
 struct Auto_Run_Result {
-    int Init = 0, Firmware = 0, Project = 0;
-    bool Success = false;  // every requested step ended "OK"
+    Init_Status Init = Init_Status::Waiting;
+    Step_Result Firmware, Project;
+    int Bit_Rate_Index = -1;  // the index at which the device answered, -1 when it did not
+    bool Success = false;     // every requested step ended "OK"
 };
 
 // Every file is checked before the port is opened: a file that fails leaves its line at
 // "Error" and the device untouched. The application is started again only when the firmware
 // step was not requested, found no file, or ended "OK" (and the project step allows it).
-// Throws LinkError when the adapter fails, std::runtime_error when the port cannot be opened.
+// Throws LinkError when the port cannot be opened or the adapter fails.
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host);

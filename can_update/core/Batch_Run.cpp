@@ -3,9 +3,12 @@
 #include "Auto_Run.h"
 #include "SerialLink.h"
 
+#include <optional>
 #include <ostream>
 
 namespace {
+constexpr int Batch_Progress_Ms = 100;
+
 const char* Usage =
     "usage: CAN_20958_Update --batch PORT CAN_INDEX FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FOLDER/\n"
     "  PORT           ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path\n"
@@ -16,17 +19,14 @@ class Batch_Host : public Auto_Run_Host {
 public:
     explicit Batch_Host(std::ostream& o) : Out(o) {}
 
-    void Show_Status(int init, int firmware, int project) override
+    void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) override
     {
-        const int codes[3] = {init, firmware, project};
-        static const char* names[3] = {"INIT", "FIRMWARE", "PROJECT"};
-        static const Auto_Line lines[3] = {Auto_Line::Init, Auto_Line::Firmware, Auto_Line::Project};
-        for (int i = 0; i < 3; ++i) {
-            if (codes[i] == Last[i]) continue;
-            Last[i] = codes[i];
-            Out << names[i] << " : " << Auto_Status_Text(lines[i], codes[i]) << std::endl;
-            if (i > 0 && (codes[i] == 3 || codes[i] == 4)) Printed = 0;
+        if (init != Last_Init) {
+            Last_Init = init;
+            Out << "INIT : " << Auto_Status_Text(init) << std::endl;
         }
+        Show_Step(Auto_Line::Firmware, "FIRMWARE", firmware, Last_Firmware);
+        Show_Step(Auto_Line::Project, "PROJECT", project, Last_Project);
     }
 
     void Progress(int percent) override
@@ -38,7 +38,8 @@ public:
     }
 
     void Pause(int ms) override { Clock.Sleep(ms); }
-    int Progress_Period_Ms() const override { return 100; }
+    // Checked more often than the window's timer, so that each ten percent is printed.
+    int Progress_Period_Ms() const override { return Batch_Progress_Ms; }
 
     void Step_Failed(Auto_Line line, const std::string& reason) override
     {
@@ -48,9 +49,19 @@ public:
     void Show_Note(const std::string& text) override { Out << "NOTE : " << text << std::endl; }
 
 private:
+    void Show_Step(Auto_Line line, const char* name, Step_Status status, std::optional<Step_Status>& last)
+    {
+        if (status == last) return;
+        last = status;
+        Out << name << " : " << Auto_Status_Text(line, status) << std::endl;
+        // Each transfer counts its progress from zero.
+        if (status == Step_Status::Writing || status == Step_Status::Reading) Printed = 0;
+    }
+
     std::ostream& Out;
     RealPacer Clock;
-    int Last[3] = {-1, -1, -1};
+    std::optional<Init_Status> Last_Init;
+    std::optional<Step_Status> Last_Firmware, Last_Project;
     int Printed = 0;
 };
 }

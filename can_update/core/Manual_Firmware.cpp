@@ -33,10 +33,10 @@ std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const 
     // A write that gave up is not followed by a record or a read-back.
     if (worker.Failed) return show("Error in Write Firmware");
 
-    worker.StartBufferWrite(12, 0, BufferKind::FirmwareRecord);
+    worker.StartBufferWrite(Record_Size, 0, BufferKind::FirmwareRecord);
     Wait_Request_Checked(host, worker);
     if (worker.Failed) return show("Error in Write Firmware");
-    host.Pause(1000);
+    host.Pause(Record_Written_Pause_Ms);
     if (!read_back) return show("Update Done");
 
     std::filesystem::path f(file);

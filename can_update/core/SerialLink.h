@@ -1,14 +1,15 @@
 #pragma once
-// The port to the adapter over POSIX termios: 3,000,000 bit/s 8N1, raw, no flow control,
-// DTR and RTS low, reads that return at once. Pseudo-terminals (the simulator) work too.
+// The port to the adapter: 3,000,000 bit/s 8N1, raw, no flow control, DTR and RTS low, reads
+// that return at once. Each platform implements it in its own file (Serial_Link_Posix.cpp);
+// pseudo-terminals, which the simulator uses, work too.
 #include "Link.h"
 
-#include <mutex>
+#include <memory>
 #include <string>
 
 class SerialLink : public CanLink {
 public:
-    SerialLink() = default;
+    SerialLink();
     ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -24,6 +25,7 @@ public:
     void Purge_Output() override;
 
 private:
-    mutable std::mutex Lock;
-    int Fd = -1;
+    // The platform's handle and the lock that each operation holds.
+    struct Native;
+    std::unique_ptr<Native> Port;
 };

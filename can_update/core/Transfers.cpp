@@ -1,4 +1,5 @@
-// Start operations (window thread) and the worker's one-block-per-pass services.
+// Start operations (window thread) and the worker's one-block-per-pass services, each block
+// an exchange of the boot-loader session.
 #include "UUSB_CAN.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
     if (Request.load() != Idle) return -1;
     ImageStart = ImageEnd = ImageSum = 0;
     ErrorFlag = false;
-    Node = 0;
+    Boot.Node = 0;
     StartAddr = Area_Start(kind);
     CurAddr = StartAddr.load();
     ImageStart = StartAddr;
@@ -57,7 +58,7 @@ int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size)
 {
     if (Request.load() != Idle) return -1;
     ErrorFlag = false;
-    Node = 0;
+    Boot.Node = 0;
     StartAddr = Area_Start(kind);
     EndAddr = StartAddr + size;
     CurAddr = StartAddr.load();
@@ -73,19 +74,27 @@ int TUSB_CAN::StartHeaderRead()
 {
     if (Request.load() != Idle) return -1;
     ErrorFlag = false;
-    Node = 0;
+    Boot.Node = 0;
     StartAddr = Parameter_Area;
     CurAddr = Parameter_Area;
-    EndAddr = Parameter_Area + 16;
+    EndAddr = Parameter_Area + Header_Size;
     BlockCount = 0;
     Begin_Request(ReadHeader);
+    return 1;
+}
+
+int TUSB_CAN::Set_Project_Header(const Header_Bytes& header)
+{
+    if (Request.load() != Idle) return -1;
+    std::memset(WriteBuf, 0xFF, sizeof WriteBuf);
+    std::memcpy(WriteBuf, header.data(), header.size());
     return 1;
 }
 
 int TUSB_CAN::StartBufferWrite(int count, int offset, BufferKind kind)
 {
     if (Request.load() != Idle) return -1;
-    Node = 0;
+    Boot.Node = 0;
     ErrorFlag = false;
     if (kind == BufferKind::ProjectHeader) {
         StartAddr = Parameter_Area + static_cast<std::uint32_t>(offset);
@@ -141,8 +150,7 @@ void TUSB_CAN::Serve_Write_From_File()
         }
         for (int i = 0; i < Block_Size; ++i) ImageSum += BlockData[i];
     }
-    SendWriteCommand(CurAddr, Block_Size, 0x02);
-    if (WaitWriteAck()) {
+    if (Boot.Write_Block(CurAddr, BlockData, Block_Size)) {
         ++BlockCount;
         CurAddr += Block_Size;
         Attempts = 0;
@@ -154,11 +162,12 @@ void TUSB_CAN::Serve_Write_From_File()
 
 void TUSB_CAN::Serve_Read_To_File()
 {
-    SendReadCommand(CurAddr, Block_Size);
-    if (!CollectReadReply(Block_Size)) {
-        if (!Block_Failed("No valid answer from the device for the block")) Pace.Sleep(10);
+    if (!Boot.Read_Block(CurAddr, Block_Size, BlockData)) {
+        if (!Block_Failed("No valid answer from the device for the block"))
+            Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
         return;
     }
+    ReplyCount = Block_Size;
     Attempts = 0;
     if (std::fwrite(BlockData, 1, static_cast<std::size_t>(ReplyCount), File) != static_cast<std::size_t>(ReplyCount)) {
         Fail_Request("Cannot write the file " + FileName);
@@ -179,11 +188,12 @@ void TUSB_CAN::Serve_Read_To_File()
 
 void TUSB_CAN::Serve_Read_Header()
 {
-    SendReadCommand(Parameter_Area, 16);
-    if (!CollectReadReply(16)) {
-        if (!Block_Failed("No valid answer from the device for the project header")) Pace.Sleep(10);
+    if (!Boot.Read_Block(Parameter_Area, Header_Size, BlockData)) {
+        if (!Block_Failed("No valid answer from the device for the project header"))
+            Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
         return;
     }
+    ReplyCount = Header_Size;
     ErrorFlag = false;
     std::memcpy(Header, BlockData, sizeof Header);
     CurAddr = EndAddr + 1;
@@ -197,8 +207,9 @@ void TUSB_CAN::Serve_Write_Buffer()
         std::memcpy(BlockData, WriteBuf + std::min<std::size_t>(from, sizeof WriteBuf - Block_Size), Block_Size);
     }
     ErrorFlag = false;
-    SendWriteCommand(CurAddr, BufLen, WriteCmdKind == 1 ? 0x02 : 0x0B);
-    if (!WaitWriteAck()) {
+    const bool acknowledged = WriteCmdKind == 1 ? Boot.Write_Block(CurAddr, BlockData, BufLen)
+                                                : Boot.Write_Record(CurAddr, BlockData, BufLen);
+    if (!acknowledged) {
         Block_Failed("The device did not acknowledge the write");
         return;
     }

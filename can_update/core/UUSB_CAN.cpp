@@ -1,15 +1,11 @@
 #include "UUSB_CAN.h"
 
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 std::uint32_t Area_Start(ImageKind kind) { return Area_Of(kind).Start; }
 
-TUSB_CAN::TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer) : Port(std::move(link)), Pace(pacer)
-{
-    std::memset(CmdText, '0', sizeof CmdText);
-}
+TUSB_CAN::TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer) : Adapter(std::move(link), pacer) {}
 
 TUSB_CAN::~TUSB_CAN()
 {
@@ -24,11 +20,13 @@ void TUSB_CAN::Start(const std::string& device_name)
     Worker = std::thread([this] { Run(); });
 }
 
-int TUSB_CAN::Wait_Opened(int timeout_ms)
+Open_Outcome TUSB_CAN::Wait_Opened(int timeout_ms)
 {
     std::unique_lock lock(State_Lock);
-    State_Changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return Open_Tried; });
-    return Opened;
+    if (!State_Changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return Open_Tried; }))
+        return {false, "Cannot open serial port " + DeviceName + ": the port did not open within " +
+                           std::to_string(timeout_ms) + " ms"};
+    return {Opened == 1, Open_Error};
 }
 
 void TUSB_CAN::Terminate()
@@ -44,7 +42,7 @@ void TUSB_CAN::Terminate()
 void TUSB_CAN::ClosePort()
 {
     try {
-        Port->Close();
+        Adapter.Close();
     } catch (...) {
         // Closing a port that went away has nothing left to report.
     }
@@ -52,15 +50,17 @@ void TUSB_CAN::ClosePort()
 
 void TUSB_CAN::Run()
 {
+    std::string error;
     try {
-        Port->Open(DeviceName);
+        Adapter.Open(DeviceName);
         Opened = 1;
     } catch (const std::exception& e) {
         Opened = 0;
-        OpenError = e.what();
+        error = e.what();
     }
     {
         std::lock_guard lock(State_Lock);
+        Open_Error = std::move(error);
         Open_Tried = true;
     }
     State_Changed.notify_all();
@@ -143,6 +143,10 @@ std::string TUSB_CAN::Take_Link_Error()
     if (Request.load() != Idle) return {};
     return std::exchange(Link_Error_Text, std::string{});
 }
+
+int TUSB_CAN::SearchDevice(int index) { return Boot.SearchDevice(index, Stopping); }
+
+void TUSB_CAN::GoToApplication() { Boot.GoToApplication(); }
 
 void TUSB_CAN::Close_File()
 {

@@ -1,18 +1,20 @@
 #pragma once
-// The worker that owns the port to the adapter and runs every block transfer.
-// Split by job: UUSB_CAN.cpp (thread, requests), Adapter_Commands.cpp (lines, messages,
-// reply collection), Boot_Loader.cpp (search, boot-loader messages), Transfers.cpp
-// (start operations and the one-block-per-pass services).
-#include "Adapter_Protocol.h"
+// TUSB_CAN: the worker thread that owns the adapter link and serves one request at a time.
+// The window thread hands a request over with a start operation and waits for Idle; the
+// worker serves it one block per pass through the boot-loader session (Transfers.cpp).
+// Layers below: Boot_Session (the device's messages) on Adapter_Link (lines, frames, replies)
+// on a CanLink (the port).
+#include "Adapter_Link.h"
+#include "Boot_Session.h"
 #include "Image_Checks.h"
 #include "Link.h"
 #include "Pacer.h"
+#include "Project_Header.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,10 +38,21 @@ constexpr std::uint32_t Request_Area = Area_Of(ImageKind::Requests).Start;
 constexpr std::uint32_t Parameter_Area = Area_Of(ImageKind::Parameters).Start;
 constexpr std::uint32_t Record_Address = Firmware_Record_Address;
 constexpr int Block_Size = Transfer_Block_Bytes;
+constexpr int Header_Size = 16;
+constexpr int Record_Size = 12;
 // A block not acknowledged or not read after this many attempts ends its request as failed.
 constexpr int Max_Block_Attempts = 10;
+// A block read that failed is asked for again after this pause, which lets a late answer
+// arrive and be purged rather than mixed into the next one.
+constexpr int Read_Retry_Pause_Ms = 10;
 
 std::uint32_t Area_Start(ImageKind kind);
+
+// How the worker's open of the port ended, handed over under the lock.
+struct Open_Outcome {
+    bool Opened = false;
+    std::string Error;  // why not, naming the device; empty when opened
+};
 
 class TUSB_CAN {
 public:
@@ -48,18 +61,20 @@ public:
     TUSB_CAN(const TUSB_CAN&) = delete;
     TUSB_CAN& operator=(const TUSB_CAN&) = delete;
 
-    // Starts the worker, which opens DeviceName; Wait_Opened gives Opened once the open
-    // was tried (or 0 after timeout_ms).
+    // Starts the worker, which opens DeviceName; Wait_Opened gives the outcome once the open
+    // was tried, or a failure after timeout_ms.
     void Start(const std::string& device_name);
-    int Wait_Opened(int timeout_ms);
+    Open_Outcome Wait_Opened(int timeout_ms);
     // Tells the worker to end and waits for it; then the port can be closed.
     void Terminate();
     void ClosePort();
 
-    // --- request hand-over (window thread) ---
+    // --- start operations (window thread): -1 while a request runs, else 1 (-2: file) ---
     int StartFileWrite(ImageKind kind, std::uint32_t& size);
     int StartFileRead(ImageKind kind, std::uint32_t size);
     int StartHeaderRead();
+    // Fills WriteBuf with the project header for the next StartBufferWrite of it.
+    int Set_Project_Header(const Header_Bytes& header);
     int StartBufferWrite(int count, int offset, BufferKind kind);
     int StartSearch(int index);
     // Waits until Request is Idle; false when timeout_ms ran out first.
@@ -70,46 +85,32 @@ public:
     // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
 
-    // --- adapter commands ---
-    void SendLine(const std::string& text);
-    void Set_Up_Adapter(std::uint32_t rate);
-    void SendCanMessage(int n);
-    std::string WaitStableReply(const std::function<Verdict(std::string_view)>& complete);
-    std::string WaitQuietReply(const std::function<Verdict(std::string_view)>& complete);
-
-    // --- boot loader ---
+    // --- the boot loader, in the calling thread while no request runs ---
     int SearchDevice(int index);
     void GoToApplication();
-    void SendReadCommand(std::uint32_t address, int length);
-    void SendWriteCommand(std::uint32_t address, int length, int code);
-    bool CollectReadReply(int length);
-    bool WaitWriteAck();
 
     // --- fields ---
     std::string DeviceName;
     std::atomic<int> Opened{0};
-    std::string OpenError;  // why the open failed, naming the device
     int BufLen = 0;
     std::atomic<int> Request{Idle};
     bool ErrorFlag = false;
     bool Failed = false;        // the request ended without doing its job
     std::string FailReason;     // what failed, for the user
-    int Node = 0;
     std::atomic<std::uint32_t> CurAddr{0}, StartAddr{0}, EndAddr{0};
     std::string FileName;
     int BlockCount = 0;
-    char CmdText[321];
     std::uint8_t BlockData[128] = {};
     int ReplyCount = 0;
     std::uint8_t WriteBuf[4096] = {};
     int WriteCmdKind = 0;
-    std::uint8_t Header[16] = {};
+    std::uint8_t Header[Header_Size] = {};
     std::uint32_t ImageStart = 0, ImageEnd = 0, ImageSum = 0;
     int SearchIndex = 0;
     int SearchResult = -1;
 
-    CanLink& Link() { return *Port; }
-    Pacer& Clock() { return Pace; }
+    // The session the requests run on; its CmdText is the last message sent.
+    const Boot_Session& Session() const { return Boot; }
 
     // One pass of the worker: serves one block of the running request. Public so that
     // tests can step a request without the thread.
@@ -128,8 +129,8 @@ private:
     void Serve_Search();
     void Close_File();
 
-    std::unique_ptr<CanLink> Port;
-    Pacer& Pace;
+    Adapter_Link Adapter;
+    Boot_Session Boot{Adapter};
     std::FILE* File = nullptr;
     int Attempts = 0;
     std::string Link_Error_Text;
@@ -139,5 +140,6 @@ private:
     std::mutex State_Lock;
     std::condition_variable State_Changed;
     bool Open_Tried = false;
+    std::string Open_Error;  // guarded by State_Lock
     bool Stop = false;
 };

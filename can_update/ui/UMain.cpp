@@ -24,9 +24,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
+// The worker opens the port at once; the window waits for its outcome this long at most.
+constexpr int Connect_Wait_Ms = 2000;
+// The automatic run starts this long after the window appeared, so that it is painted first.
+constexpr int Auto_Start_Delay_Ms = 300;
+// While a transfer runs the window checks for its end this often, so that no step waits for
+// the next tick of the progress timer.
+constexpr int Idle_Check_Ms = 10;
+
 const char* const Not_Connected = "Error! Connect ComPort and Search the device before";
 const char* const Stop_Question =
     "An operation is running. Stop it after the current block and close the window?\n\n"
@@ -43,7 +49,10 @@ QString Colour_Style(Rgb c) { return QStringLiteral("color: rgb(%1, %2, %3);").a
 class Window_Host : public Auto_Run_Host, public Firmware_Host {
 public:
     explicit Window_Host(TFMain& w) : W(w) {}
-    void Show_Status(int init, int firmware, int project) override { W.ShowAutoStatus(init, firmware, project); }
+    void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) override
+    {
+        W.ShowAutoStatus(init, firmware, project);
+    }
     void Progress(int percent) override { (W.AutoMode ? W.ProgressBar1 : W.GPB)->setValue(percent); }
     void Pause(int ms) override { W.Pause(ms); }
     void Wait_Request(TUSB_CAN&) override { W.Wait_Transfer(); }
@@ -198,9 +207,9 @@ void TFMain::Build()
     top->addWidget(L_Run_Note);
 
     T_Auto = Named(new QTimer(this), "T_Auto");
-    T_Auto->setInterval(500);
+    T_Auto->setInterval(Progress_Timer_Ms);
     T_Avvio_Auto = Named(new QTimer(this), "T_Avvio_Auto");
-    T_Avvio_Auto->setInterval(300);
+    T_Avvio_Auto->setInterval(Auto_Start_Delay_Ms);
     T_Avvio_Auto->setSingleShot(true);
 
     auto guarded = [this](void (TFMain::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
@@ -236,7 +245,8 @@ void TFMain::FormCreate()
         setFixedSize(402, 162);
         Base_Size = size();
         if (Args.Requests_Something()) {
-            ShowAutoStatus(0, Args.DoFirmwareWrite ? 1 : 0, Args.DoProjectWrite ? 1 : 0);
+            const auto requested = [](bool step) { return step ? Step_Status::Waiting : Step_Status::Not_Used; };
+            ShowAutoStatus(Init_Status::Waiting, requested(Args.DoFirmwareWrite), requested(Args.DoProjectWrite));
             T_Avvio_Auto->start();
         } else {
             // Nothing to run: say so instead of showing an empty panel.
@@ -324,10 +334,10 @@ void TFMain::Wait_Transfer()
     if (!USB_CAN) return;
     QEventLoop loop;
     Wait_Loop = &loop;
-    // The progress timer paints every 500 ms; a 10 ms check ends the wait as soon as the
-    // worker is idle, so no transfer waits half a second for nothing.
+    // The progress timer paints; a quick check ends the wait as soon as the worker is idle, so
+    // no transfer waits half a second for nothing.
     QTimer check;
-    check.setInterval(10);
+    check.setInterval(Idle_Check_Ms);
     connect(&check, &QTimer::timeout, this, [this] {
         if (USB_CAN->Request.load() == Idle) T_AutoTimer();
     });
@@ -356,15 +366,15 @@ void TFMain::T_AutoTimer()
 
 std::unique_ptr<TUSB_CAN> TFMain::New_Worker() { return std::make_unique<TUSB_CAN>(Links(), *Pace); }
 
-void TFMain::ShowAutoStatus(int init, int firmware, int project)
+void TFMain::ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project)
 {
-    const std::pair<QLabel*, Auto_Line> lines[3] = {
-        {LInit, Auto_Line::Init}, {LFirm, Auto_Line::Firmware}, {LProj, Auto_Line::Project}};
-    const int codes[3] = {init, firmware, project};
-    for (int i = 0; i < 3; ++i) {
-        lines[i].first->setText(QString::fromStdString(Auto_Status_Text(lines[i].second, codes[i])));
-        lines[i].first->setStyleSheet(Colour_Style(Auto_Status_Colour(lines[i].second, codes[i])));
-    }
+    const auto paint = [](QLabel* label, const std::string& text, Rgb colour) {
+        label->setText(QString::fromStdString(text));
+        label->setStyleSheet(Colour_Style(colour));
+    };
+    paint(LInit, Auto_Status_Text(init), Auto_Status_Colour(init));
+    paint(LFirm, Auto_Status_Text(Auto_Line::Firmware, firmware), Auto_Status_Colour(Auto_Line::Firmware, firmware));
+    paint(LProj, Auto_Status_Text(Auto_Line::Project, project), Auto_Status_Colour(Auto_Line::Project, project));
     Repaint();
 }
 
@@ -395,7 +405,8 @@ void TFMain::Btn_ConnectClick()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     USB_CAN = New_Worker();
     USB_CAN->Start(Port_Device_Path(CB_COMPort_List->currentText().toStdString()));
-    if (USB_CAN->Wait_Opened(2000) == 1) {
+    const Open_Outcome open = USB_CAN->Wait_Opened(Connect_Wait_Ms);
+    if (open.Opened) {
         LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
         LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->DeviceName));
         Connected = true;
@@ -403,7 +414,7 @@ void TFMain::Btn_ConnectClick()
     }
     LStatusCOMPort->setText(QStringLiteral("Error!!"));
     // Why the port did not open (such as "permission denied") is kept at hand.
-    LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->OpenError));
+    LStatusCOMPort->setToolTip(QString::fromStdString(open.Error));
     USB_CAN.reset();
     Connected = false;
 }
@@ -461,10 +472,9 @@ void TFMain::LbButton1Click()
     auto header = Encode_Project_Header(CB_BR_C0->currentText().toStdString(), CB_BR_C1->currentText().toStdString(),
                                         E_ID_Board->text().toStdString());
     if (!header) return;  // a field that is not an integer: nothing is sent
-    std::memset(USB_CAN->WriteBuf, 0xFF, sizeof USB_CAN->WriteBuf);
-    std::memcpy(USB_CAN->WriteBuf, header->data(), header->size());
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
-    if (USB_CAN->StartBufferWrite(16, 0, BufferKind::ProjectHeader) != 1) return;
+    if (USB_CAN->Set_Project_Header(*header) != 1) return;
+    if (USB_CAN->StartBufferWrite(Header_Size, 0, BufferKind::ProjectHeader) != 1) return;
     Window_Host host(*this);
     Wait_Request_Checked(host, *USB_CAN);
     if (USB_CAN->Failed) Label9->setText(QStringLiteral("Error on Write Project data"));

@@ -49,7 +49,7 @@ public:
     void LbButton5Click();
     void T_AutoTimer();
     void T_Avvio_AutoTimer();
-    void ShowAutoStatus(int init, int firmware, int project);
+    void ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project);
 
     // " UPDATE "
     QGroupBox* GB_Update;

@@ -6,19 +6,12 @@
 
 namespace {
 std::string Frame(const char* id, const char* data) { return std::string("SEND_PACKET=") + id + data + "08\r\n"; }
-
-void Put_Message(TUSB_CAN& w, const std::string& text)
-{
-    std::memset(w.CmdText, '0', sizeof w.CmdText);
-    std::memcpy(w.CmdText, text.data(), text.size());
-}
 }
 
 TEST(Adapter, MessageOf14CharactersIsTwoDataFramesAndEndFrame)
 {
-    Fake_Rig rig;
-    Put_Message(rig.Worker, "00000000500000");
-    rig.Worker.SendCanMessage(14);
+    Session_Rig rig;
+    rig.Adapter.SendCanMessage("00000000500000");
     std::vector<std::string> expected = {
         Frame("22055000", "3030303030303030"),
         Frame("22055008", "3030303530303030"),  // "500000" and two '0' fillers
@@ -31,11 +24,10 @@ TEST(Adapter, MessageOf14CharactersIsTwoDataFramesAndEndFrame)
 
 TEST(Adapter, MessageOf144CharactersIsEighteenDataFrames)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     std::string text;
     for (int i = 0; i < 144; ++i) text += "0123456789ABCDEF"[i % 16];
-    Put_Message(rig.Worker, text);
-    rig.Worker.SendCanMessage(144);
+    rig.Adapter.SendCanMessage(text);
     ASSERT_EQ(rig.Link->Writes.size(), 19u);
     EXPECT_EQ(rig.Link->Writes[17].substr(0, 20), "SEND_PACKET=22055088");
     EXPECT_EQ(rig.Link->Writes[18], Frame("220559FE", "3034343130303030"));  // 14400000
@@ -73,8 +65,8 @@ TEST(Adapter, BitRateTable)
 
 TEST(Adapter, SetUpSequenceAndLongestLine)
 {
-    Fake_Rig rig;
-    rig.Worker.Set_Up_Adapter(Bit_Rate_Of(1));
+    Session_Rig rig;
+    rig.Adapter.Set_Up_Adapter(Bit_Rate_Of(1));
     const auto& w = rig.Link->Writes;
     ASSERT_EQ(w.size(), 6u);
     EXPECT_EQ(w[0], "DISABLE BIN MODE\r\n");
@@ -88,10 +80,10 @@ TEST(Adapter, SetUpSequenceAndLongestLine)
 
 TEST(Adapter, SendLineDropsEarlierAdapterOutput)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     rig.Link->Arrived = "OK\r\nERROR\r\n";
     rig.Link->Incoming = {"PR=220559FF 4F2E4B2E30303030 08\r\n"};
-    rig.Worker.SendLine("ENABLE CAN RXTX");
+    rig.Adapter.SendLine("ENABLE CAN RXTX");
     EXPECT_TRUE(rig.Link->Arrived.empty());
     EXPECT_TRUE(rig.Link->Incoming.empty());
 }
@@ -122,24 +114,45 @@ TEST(Adapter, ReportEndsWithItsLine)
     EXPECT_EQ(good, (std::vector<bool>{false}));
 }
 
-TEST(Adapter, QuietReplyJoinsSplitOutputAndEndsOnTwoEmptyPolls)
+TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
 {
-    Fake_Rig rig;
-    rig.Link->Incoming = {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"};
-    auto never = [](std::string_view) { return Verdict::Undecided; };
-    std::string text = rig.Worker.WaitQuietReply(never);
-    EXPECT_EQ(text, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31");
+    const auto never = [](std::string_view) { return Verdict::Undecided; };
+    const auto on_ok = [](std::string_view t) { return t.find("OK\r\n") != t.npos ? Verdict::Yes : Verdict::Undecided; };
+    struct Case {
+        const char* What;
+        std::deque<std::string> Incoming;
+        End_Rule Rule;
+        std::size_t Cap;
+        int Timeout_Ms;
+        std::string Expected;
+        long long Paused_Ms;  // the counting pacer's total: the polls that found nothing
+    } cases[] = {
+        {"pieces less than two polls apart are joined; two empty polls end it",
+         {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"},
+         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 30},
+        {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 2556, 1000, "OK", 10},
+        {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000,
+         "OK\r\n", 0},
+        {"output beyond the cap is dropped", {"0123456789", "", ""}, {never, 2}, 4, 1000, "0123", 20},
+        {"nothing at all: empty once the time-out has passed", {}, {never, 2}, 10000, 250, "", 250},
+    };
+    for (const Case& c : cases) {
+        Session_Rig rig;
+        rig.Link->Incoming = c.Incoming;
+        EXPECT_EQ(rig.Adapter.Collect_Reply(c.Rule, c.Cap, c.Timeout_Ms), c.Expected) << c.What;
+        EXPECT_EQ(rig.Pacer.Total_Ms, c.Paused_Ms) << c.What;
+    }
 }
 
 TEST(Adapter, ReadReplyFromSplitReportsCompletesWithoutWaitingForQuiet)
 {
-    Fake_Rig rig;
+    Session_Rig rig;
     // Bytes 12 34 56 78 are the characters "12345678" -> data digits of "4321" "8765".
     rig.Link->Incoming = {"PR=220559FE 3034313030303030 08\r\nPR=22055",
                           "9FF 3433323138373635 08\r", "\nPR=220559FF 3030303030303041 08\r\n", "PR=never read"};
-    ASSERT_TRUE(rig.Worker.CollectReadReply(8));
-    EXPECT_EQ(rig.Worker.ReplyCount, 8);
+    std::uint8_t block[8] = {};
+    ASSERT_TRUE(rig.Session.CollectReadReply(8, block));
     const std::uint8_t expected[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x00, 0xA0, 0x00};
-    EXPECT_EQ(0, std::memcmp(rig.Worker.BlockData, expected, 8));
+    EXPECT_EQ(0, std::memcmp(block, expected, 8));
     EXPECT_EQ(rig.Link->Incoming.size(), 1u);  // done as soon as the last frame was in
 }

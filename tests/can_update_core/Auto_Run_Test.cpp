@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <map>
 
 namespace {
@@ -13,9 +14,11 @@ struct Recording_Host : Auto_Run_Host {
     std::vector<std::string> Failures;
     std::vector<std::string> Notes;
     std::function<void(const std::string&)> On_Status;
-    void Show_Status(int i, int f, int p) override
+    // The codes as digits: "011" is INIT Waiting, FIRMWARE and PROJECT Waiting.
+    void Show_Status(Init_Status i, Step_Status f, Step_Status p) override
     {
-        Lines.push_back(std::to_string(i) + std::to_string(f) + std::to_string(p));
+        Lines.push_back(std::to_string(static_cast<int>(i)) + std::to_string(static_cast<int>(f)) +
+                        std::to_string(static_cast<int>(p)));
         if (On_Status) On_Status(Lines.back());
     }
     void Progress(int) override {}
@@ -102,6 +105,9 @@ TEST(AutoRun, FirmwareAndProjectWrittenVerifiedAndStarted)
     EXPECT_TRUE(r.Success);
     std::vector<std::string> expected = {"011", "111", "131", "141", "121", "123", "124", "122", "123", "124", "122"};
     EXPECT_EQ(rig.Host.Lines, expected);
+    EXPECT_EQ(r.Bit_Rate_Index, 8);
+    EXPECT_EQ(r.Firmware.Status, Step_Status::OK);
+    EXPECT_TRUE(r.Firmware.Reason.empty());
     EXPECT_EQ(rig.Device->App_Starts, 1);
     EXPECT_EQ(rig.Link->Opened_As, "/dev/ttyFAKE0");
     EXPECT_TRUE(rig.No_Copies_Left());
@@ -116,6 +122,7 @@ TEST(AutoRun, FirmwareOnlyEndsWithoutStartingTheApplication)
     Auto_Rig rig;
     Auto_Run_Result r = rig.Run(rig.Args("0", "FW", "FR", "NO", "NO"));
     EXPECT_TRUE(r.Success);
+    EXPECT_EQ(r.Bit_Rate_Index, 8);  // found by the scan at 250000 bit/s
     EXPECT_EQ(rig.Host.Lines.back(), "120");
     EXPECT_EQ(rig.Device->App_Starts, 0);
 }
@@ -127,6 +134,8 @@ TEST(AutoRun, Failures)
         Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
         EXPECT_FALSE(r.Success);
         EXPECT_EQ(rig.Host.Lines.back(), "211");  // Device Not Found, nothing else touched
+        EXPECT_EQ(r.Init, Init_Status::Device_Not_Found);
+        EXPECT_EQ(r.Bit_Rate_Index, -1);
         EXPECT_EQ(rig.Device->Writes, 0);
     }
     {
@@ -159,6 +168,8 @@ TEST(AutoRun, Failures)
         EXPECT_TRUE(rig.Device->In_Boot_Loader);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_NE(rig.Host.Failures[0].find("0x008000"), std::string::npos);
+        EXPECT_EQ(r.Firmware.Reason, rig.Host.Failures[0]);
+        EXPECT_FALSE(r.Firmware.Mismatch);
         EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
     }
     {
@@ -166,6 +177,9 @@ TEST(AutoRun, Failures)
         Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
         EXPECT_FALSE(r.Success);
         EXPECT_EQ(rig.Host.Lines.back(), "161");
+        ASSERT_TRUE(r.Firmware.Mismatch);
+        EXPECT_EQ(r.Firmware.Mismatch->Offset, 5u);
+        EXPECT_EQ(r.Firmware.Mismatch->Copy_Byte, static_cast<std::uint8_t>(~Pattern_Bytes(300, 1)[5]));
         EXPECT_EQ(rig.Device->App_Starts, 0);
         EXPECT_EQ(rig.Device->Byte_At(0x68000), 0xFF);  // nor is the project written over it
         EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
@@ -180,6 +194,9 @@ TEST(AutoRun, Failures)
         EXPECT_EQ(rig.Device->App_Starts, 0);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_NE(rig.Host.Failures[0].find("offset 0x46"), std::string::npos) << rig.Host.Failures[0];
+        EXPECT_EQ(r.Project.Status, Step_Status::Error_After_Read);
+        ASSERT_TRUE(r.Project.Mismatch);
+        EXPECT_EQ(r.Project.Mismatch->Offset, 0x46u);
         EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Project_Unfinished});
         EXPECT_TRUE(rig.No_Copies_Left());
     }
@@ -192,7 +209,7 @@ TEST(AutoRun, PortThatCannotBeOpenedStopsTheRunWithItsReason)
     try {
         rig.Run(rig.Args("8", "FW", "NO", "NO", "NO"));
         FAIL() << "no error raised";
-    } catch (const std::runtime_error& e) {
+    } catch (const LinkError& e) {  // the port failed, as when the adapter goes away
         EXPECT_STREQ(e.what(), "Cannot open serial port /dev/ttyFAKE0: permission denied");
     }
     EXPECT_EQ(rig.Host.Lines.back(), "010");
@@ -200,12 +217,34 @@ TEST(AutoRun, PortThatCannotBeOpenedStopsTheRunWithItsReason)
 
 TEST(AutoRun, StatusTextsAndProgress)
 {
-    EXPECT_EQ(Auto_Status_Text(Auto_Line::Init, 2), "Device Not Found");
-    EXPECT_EQ(Auto_Status_Text(Auto_Line::Firmware, 7), "File Firmware not found");
-    EXPECT_EQ(Auto_Status_Text(Auto_Line::Project, 7), "File Project not found");
-    EXPECT_EQ(Auto_Status_Text(Auto_Line::Project, 6), "Error After Read");
-    Rgb lime = Auto_Status_Colour(Auto_Line::Firmware, 2);
-    EXPECT_EQ(lime.G, 255);
+    // Each code keeps its number, text and colour on the panel.
+    struct Case {
+        Step_Status Status;
+        int Code;
+        const char* Firmware_Text;
+        Rgb Colour;
+    } cases[] = {
+        {Step_Status::Not_Used, 0, "Not Used", {128, 128, 128}},
+        {Step_Status::Waiting, 1, "Waiting...", {0, 0, 0}},
+        {Step_Status::OK, 2, "OK", {0, 255, 0}},
+        {Step_Status::Writing, 3, "Write in Progress...", {0, 128, 0}},
+        {Step_Status::Reading, 4, "Read in Progress...", {0, 0, 255}},
+        {Step_Status::Error, 5, "Error", {255, 0, 0}},
+        {Step_Status::Error_After_Read, 6, "Error After Read", {255, 0, 0}},
+        {Step_Status::File_Not_Found, 7, "File Firmware not found", {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.Status), c.Code);
+        EXPECT_EQ(Auto_Status_Text(Auto_Line::Firmware, c.Status), c.Firmware_Text);
+        const Rgb colour = Auto_Status_Colour(Auto_Line::Project, c.Status);
+        EXPECT_EQ(std::tie(colour.R, colour.G, colour.B), std::tie(c.Colour.R, c.Colour.G, c.Colour.B)) << c.Code;
+    }
+    EXPECT_EQ(Auto_Status_Text(Auto_Line::Project, Step_Status::File_Not_Found), "File Project not found");
+    EXPECT_EQ(Auto_Status_Text(Init_Status::Waiting), "Waiting...");
+    EXPECT_EQ(Auto_Status_Text(Init_Status::OK), "OK");
+    EXPECT_EQ(Auto_Status_Text(Init_Status::Device_Not_Found), "Device Not Found");
+    EXPECT_EQ(Auto_Status_Colour(Init_Status::Device_Not_Found).R, 255);
+    EXPECT_EQ(static_cast<int>(Init_Status::Device_Not_Found), 2);
     EXPECT_EQ(Progress_Percent(0x8000, 0x8000, 0x8000), 0);
     EXPECT_EQ(Progress_Percent(0x8040, 0x8000, 0x8000), 0);
     EXPECT_EQ(Progress_Percent(0x8040, 0x8000, 0x8100), 25);

@@ -2,6 +2,8 @@
 // An in-memory adapter for the engine's tests: records every write, delivers scripted
 // output one chunk per poll ("" is a poll that finds nothing), and can put the
 // simulated device behind itself. Its pacer only adds up the pauses.
+#include "Adapter_Link.h"
+#include "Boot_Session.h"
 #include "Link.h"
 #include "UUSB_CAN.h"
 #include "Pacer.h"
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ public:
 
     void Open(const std::string& device) override
     {
+        if (Open_Gate.valid()) Open_Gate.wait();
         if (!Open_Error.empty()) throw std::runtime_error(Open_Error);
         Opened_As = device;
         Is_Opened = true;
@@ -78,6 +82,7 @@ public:
     std::deque<std::string> Incoming;
     std::string Arrived;
     std::string Open_Error;
+    std::shared_future<void> Open_Gate;  // when set, an open waits for it
     std::string Opened_As;
     int Fail_After_Writes = -1;
     int Fail_After_Reads = -1;  // the line drops once the device has answered this many reads
@@ -86,6 +91,24 @@ public:
 private:
     Pacer& Clock;
     bool Is_Opened = false;
+};
+
+// The adapter link and the boot-loader session on a fake link that is already open.
+struct Session_Rig {
+    Counting_Pacer Pacer;
+    Fake_Link* Link;
+    Adapter_Link Adapter;
+    Boot_Session Session{Adapter};
+    std::atomic<bool> Stop{false};  // never set: a scan runs to its end
+
+    Session_Rig() : Adapter(Make(), Pacer) { Adapter.Open("/dev/fake"); }
+
+    std::unique_ptr<CanLink> Make()
+    {
+        auto link = std::make_unique<Fake_Link>(Pacer);
+        Link = link.get();
+        return link;
+    }
 };
 
 // A worker on a fake link that is already open, not started: tests call its

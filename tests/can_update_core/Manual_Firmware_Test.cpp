@@ -22,7 +22,7 @@ TEST(ManualFirmware, WritesRecordsAndVerifiesTheFirmwareBesideTheTool)
     Sim_Model& device = rig.Link->Attach_Device();
     ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
     rig.Worker.Start("/dev/fake");
-    ASSERT_EQ(rig.Worker.Wait_Opened(10000), 1);
+    ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
 
     Text_Host host;
     EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Update Done");
@@ -75,7 +75,7 @@ TEST(ManualFirmware, LineThatDropsDuringTheReadBackLeavesNoCopy)
     rig.Link->Attach_Device();
     ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
     rig.Worker.Start("/dev/fake");
-    ASSERT_EQ(rig.Worker.Wait_Opened(10000), 1);
+    ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
     rig.Link->Fail_After_Reads = 2;
     Text_Host host;
     EXPECT_THROW(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), LinkError);

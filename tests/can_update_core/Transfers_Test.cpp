@@ -72,7 +72,7 @@ TEST(Transfers, FirmwareRecordOf70000Bytes)
     EXPECT_EQ(Le32(device, 0x78108), sum);
     EXPECT_EQ(Device_Bytes(device, 0x8000, 70000), data);
     // The record goes as one message of 40 characters with code 0B.
-    EXPECT_EQ(std::string(rig.Worker.CmdText, 14), "000781000B000C");
+    EXPECT_EQ(rig.Worker.Session().CmdText.substr(0, 14), "000781000B000C");
     EXPECT_EQ(rig.Link->Writes.back(), "SEND_PACKET=220559FE303034303030303008\r\n");
 }
 
@@ -103,11 +103,15 @@ TEST(Transfers, ReadBackOf100BytesGivesWholeBlocksAndCompares)
 TEST(Transfers, HeaderWriteAndRead)
 {
     Fake_Rig rig;
-    rig.Link->Attach_Device();
+    Sim_Model& device = rig.Link->Attach_Device();
     ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
-    for (int i = 0; i < 16; ++i) rig.Worker.WriteBuf[i] = static_cast<std::uint8_t>(0xA0 + i);
+    Header_Bytes header;
+    for (int i = 0; i < 16; ++i) header[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
+    ASSERT_EQ(rig.Worker.Set_Project_Header(header), 1);
     ASSERT_EQ(rig.Worker.StartBufferWrite(16, 0, BufferKind::ProjectHeader), 1);
     rig.Run_Request();
+    EXPECT_EQ(rig.Worker.Session().CmdText.substr(0, 14), "00068000020010");  // code 02, 16 bytes
+    EXPECT_EQ(device.Byte_At(0x68010), 0xFF);  // nothing beyond the header
     ASSERT_EQ(rig.Worker.StartHeaderRead(), 1);
     rig.Run_Request();
     EXPECT_FALSE(rig.Worker.ErrorFlag);
@@ -149,6 +153,8 @@ TEST(Transfers, StartRefusals)
     EXPECT_EQ(rig.Worker.StartFileRead(ImageKind::Requests, 64), -1);
     EXPECT_EQ(rig.Worker.StartBufferWrite(12, 0, BufferKind::FirmwareRecord), -1);
     EXPECT_EQ(rig.Worker.StartHeaderRead(), -1);
+    EXPECT_EQ(rig.Worker.Set_Project_Header(Header_Bytes{1, 2, 3}), -1);
+    EXPECT_EQ(rig.Worker.WriteBuf[0], 0);  // the header of a running request is not touched
     EXPECT_EQ(rig.Worker.StartAddr.load(), Parameter_Area);
     EXPECT_EQ(rig.Worker.Request.load(), ReadHeader);
 }
@@ -208,7 +214,7 @@ TEST(Transfers, LinkFailureInsideTheWorkerEndsTheRequest)
     link->Attach_Device();
     TUSB_CAN worker(std::move(owned), pacer);
     worker.Start("/dev/fake");
-    ASSERT_EQ(worker.Wait_Opened(10000), 1);
+    ASSERT_TRUE(worker.Wait_Opened(10000).Opened);
     ASSERT_EQ(worker.StartSearch(8), 1);
     ASSERT_TRUE(worker.Wait_Idle(10000));
     ASSERT_EQ(worker.SearchResult, 8);
@@ -222,6 +228,36 @@ TEST(Transfers, LinkFailureInsideTheWorkerEndsTheRequest)
     EXPECT_EQ(worker.Take_Link_Error(), "Write error (Error: 5) ");
     EXPECT_EQ(worker.Take_Link_Error(), "");  // handed over once
     EXPECT_GT(worker.BlockCount, 0);
+}
+
+TEST(Transfers, OpenOutcomeIsHandedOverWithItsReason)
+{
+    {
+        Counting_Pacer pacer;
+        auto link = std::make_unique<Fake_Link>(pacer);
+        link->Open_Error = "Cannot open serial port /dev/ttyUSB7: permission denied";
+        TUSB_CAN worker(std::move(link), pacer);
+        worker.Start("/dev/ttyUSB7");
+        const Open_Outcome open = worker.Wait_Opened(10000);
+        EXPECT_FALSE(open.Opened);
+        EXPECT_EQ(open.Error, "Cannot open serial port /dev/ttyUSB7: permission denied");
+    }
+    {
+        // An open that has not ended in time is a failure naming the port; the worker may
+        // still finish it while the caller goes on.
+        Counting_Pacer pacer;
+        std::promise<void> gate;
+        auto link = std::make_unique<Fake_Link>(pacer);
+        link->Open_Gate = gate.get_future().share();
+        link->Open_Error = "late";
+        TUSB_CAN worker(std::move(link), pacer);
+        worker.Start("/dev/ttyUSB8");
+        const Open_Outcome open = worker.Wait_Opened(20);
+        EXPECT_FALSE(open.Opened);
+        EXPECT_NE(open.Error.find("/dev/ttyUSB8"), std::string::npos) << open.Error;
+        gate.set_value();
+        EXPECT_EQ(worker.Wait_Opened(10000).Error, "late");
+    }
 }
 
 TEST(CompareFiles, CasesAndCopyAlwaysDeleted)

@@ -81,16 +81,21 @@ TEST_F(Window_Test, CloseDuringARunAsksThenStopsAfterTheBlockAndCloses)
     std::filesystem::create_directory(Dir.Path / "proj");
     Write_Bytes(Dir / "proj/bank_PG.bin", Parameter_Image(0));
     Write_Bytes(Dir / "proj/bank_Polls.bin", "");
-    std::atomic<bool> released{false};
+    std::atomic<bool> released{false}, held{false};
     Gate_Pacer gate;
     // Once the first firmware block is in, the worker waits until the user has answered.
-    gate.Hold = [&] { return !released && Link && Link->Device->Writes >= 1; };
+    gate.Hold = [&] {
+        const bool hold = !released && Link && Link->Device->Writes >= 1;
+        if (hold) held = true;
+        return hold;
+    };
     auto w = Fake_Window({"ttyFAKE0", "8", "FW", "FR", "PW", "PR", Dir / "fw.sim", Dir / "proj/"}, &gate);
     Dialog.answers = {true};
     bool asked_to_close = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked_to_close || w->LFirm->text() != "Write in Progress...") return;
+        // The close comes while the worker is held in the second block, not before it began.
+        if (asked_to_close || !held || w->LFirm->text() != "Write in Progress...") return;
         asked_to_close = true;
         EXPECT_FALSE(w->close());  // not yet: the block in hand is finished first
         released = true;

@@ -2,8 +2,9 @@
 // worker's reply collection, fed the same output whole and cut into arbitrary pieces.
 #include "Fuzz_Entries.h"
 
+#include "Adapter_Link.h"
 #include "Adapter_Protocol.h"
-#include "UUSB_CAN.h"
+#include "Boot_Session.h"
 
 #include <cstring>
 #include <deque>
@@ -62,15 +63,21 @@ Outcome Collect(const std::vector<std::string>& pieces, int read_length)
     const auto run = [&](auto&& job) {
         auto link = std::make_unique<Piece_Link>();
         link->Pieces.assign(pieces.begin(), pieces.end());
-        TUSB_CAN worker(std::move(link), pacer);
-        job(worker);
+        Adapter_Link adapter(std::move(link), pacer);
+        Boot_Session session(adapter);
+        job(adapter, session);
     };
-    run([&](TUSB_CAN& w) { o.identified = Identify_Verdict(w.WaitStableReply(Identify_Verdict)) == Verdict::Yes; });
-    run([&](TUSB_CAN& w) {
-        o.read_ok = w.CollectReadReply(read_length);
-        if (o.read_ok) o.read_data.assign(w.BlockData, w.BlockData + read_length);
+    run([&](Adapter_Link& a, Boot_Session&) {
+        const std::string text = a.Collect_Reply({Identify_Verdict, Identify_Quiet_Polls}, Identify_Reply_Cap,
+                                                   Identify_Reply_Timeout_Ms);
+        o.identified = Identify_Verdict(text) == Verdict::Yes;
     });
-    run([&](TUSB_CAN& w) { o.acknowledged = w.WaitWriteAck(); });
+    run([&](Adapter_Link&, Boot_Session& s) {
+        std::uint8_t block[64] = {};
+        o.read_ok = s.CollectReadReply(read_length, block);
+        if (o.read_ok) o.read_data.assign(block, block + read_length);
+    });
+    run([&](Adapter_Link&, Boot_Session& s) { o.acknowledged = s.WaitWriteAck(); });
     return o;
 }
 

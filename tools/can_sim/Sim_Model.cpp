@@ -1,46 +1,12 @@
 #include "Sim_Model.h"
 
-#include "Adapter_Protocol.h"
+#include "Sim_Wire.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-namespace {
-bool Parse_Hex(std::string_view s, std::uint32_t& value)
-{
-    if (s.empty()) return false;
-    value = 0;
-    for (char c : s) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        value = value * 16 + static_cast<std::uint32_t>(d);
-    }
-    return true;
-}
-
-bool Is_Upper_Hex(std::string_view s)
-{
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    return !s.empty();
-}
-
-// The acceptance maps the adapter takes, spelled out here rather than borrowed from the tool.
-std::string Map_Line(const char* head, const char* fill, int times)
-{
-    std::string s = head;
-    for (int i = 0; i < times; ++i) s += fill;
-    return s;
-}
-const std::string Map29_Line = Map_Line("MAPPA29=01000000", "FF", 252);
-const std::string Map11_Line = Map_Line("MAPPA11=", "00", 256);
-
-std::string Report_Line(std::uint32_t id, const std::string& data) { return "PR=" + Hex_Digits(id, 8) + " " + data + " 08\r\n"; }
-}
+using namespace Sim_Wire;
 
 Sim_Model::Sim_Model(Sim_Options options) : Options(options) {}
 
@@ -70,49 +36,50 @@ std::string Sim_Model::Reject_Line()
 
 std::string Sim_Model::Command(const std::string& line, bool& device_answer)
 {
-    if (line == "DISABLE BIN MODE" || line == "DISABLE INFO MESSAGE") return "OK\r\n";
-    if (line == "ENABLE CAN RXTX") {
+    using Kind = Sim_Wire::Command::Kind;
+    const Sim_Wire::Command c = Read_Command(line);
+    switch (c.What) {
+    case Kind::Disable_Bin_Mode:
+    case Kind::Disable_Info_Message:
+    case Kind::Map11: return "OK\r\n";
+    case Kind::Enable_Rx_Tx:
         Rx_Tx = true;
         return "OK\r\n";
-    }
-    if (line == Map29_Line) {
+    case Kind::Map29:
         Map29 = true;
         return "OK\r\n";
-    }
-    if (line == Map11_Line) return "OK\r\n";
-    std::uint32_t value;
-    if (line.rfind("BAUDRATE_CAN=", 0) == 0 && line.size() == 21 && Parse_Hex(line.substr(13), value)) {
-        if (value != Adapter_Rate) Wake_Frames = 0;
-        Adapter_Rate = value;
+    case Kind::Bit_Rate:
+        if (c.Value != Adapter_Rate) Wake_Frames = 0;
+        Adapter_Rate = c.Value;
         return "OK\r\n";
-    }
-    if (line.rfind("SEND_PACKET=", 0) == 0 && line.size() == 38 && Parse_Hex(line.substr(12, 8), value) &&
-        Is_Upper_Hex(line.substr(20, 16)) && line.substr(36) == "08") {
-        std::string data = line.substr(20, 16);
+    case Kind::Packet: {
         if (!Rx_Tx) return Reject_Line();
         // The adapter reports the frame it put on the bus, then what the device answers;
         // without the 29-bit acceptance map it does not take the device's frames in.
-        std::string answer = Device_Receives(value, data);
+        std::string answer = Device_Receives(c.Value, c.Data);
         if (!Map29) answer.clear();
         device_answer = !answer.empty();
-        return Report_Line(value, data) + answer;
+        return Report_Line(c.Value, c.Data) + answer;
+    }
+    case Kind::Unknown: break;
     }
     return Reject_Line();
 }
 
 std::string Sim_Model::Device_Receives(std::uint32_t id, const std::string& data)
 {
-    Frame_Chars chars = *Data_To_Chars(data);
+    // The adapter took only upper-case digits, so the frame always reads.
+    const std::string chars = Frame_Characters(data).value_or(std::string(8, '?'));
     if (!In_Boot_Loader) {
         if (Adapter_Rate != Options.App_Rate) return {};
         // The application restarts into its boot loader on BOOT BOOT after three all-zero wake frames.
-        if (id == Id_Wake && data == "0000000000000000") {
+        if (id == Wake_Id && data == "0000000000000000") {
             ++Wake_Frames;
             return {};
         }
         bool woken = Wake_Frames >= 3;
         Wake_Frames = 0;
-        if (id == Id_Boot_Loader && data == "424F4F54424F4F54" && woken) {
+        if (id == Boot_Loader_Id && data == "424F4F54424F4F54" && woken) {
             ++Boot_Requests;
             Boot_Request_Rate = Adapter_Rate;
             if (!Options.Ignore_Boot) {
@@ -124,28 +91,27 @@ std::string Sim_Model::Device_Receives(std::uint32_t id, const std::string& data
         return {};
     }
     if (Adapter_Rate != Boot_Loader_Rate) return {};
-    if (id >= Id_Data_Frame && id < Id_End_Frame && (id - Id_Data_Frame) % 8 == 0) {
-        std::size_t k = (id - Id_Data_Frame) / 8;
+    if (id >= Data_Frame_Id && id < End_Frame_Id && (id - Data_Frame_Id) % 8 == 0) {
+        std::size_t k = (id - Data_Frame_Id) / 8;
         // Frame 0 opens a message; every other frame must follow the one before it.
         if (k == 0) {
             Assembled.clear();
             Message_Broken = false;
         }
-        if (k != Assembled.size() / 8 || k >= 41) Message_Broken = true;
-        else Assembled.append(chars.data(), 8);
+        if (k != Assembled.size() / 8 || k >= Max_Message_Frames) Message_Broken = true;
+        else Assembled += chars;
         return {};
     }
-    if (id == Id_End_Frame) {
+    if (id == End_Frame_Id) {
         std::string text = std::move(Assembled);
         bool broken = Message_Broken;
         Assembled.clear();
         Message_Broken = false;
         // The end frame carries the length as three digits and five '0'; the frames sent must be
         // exactly those the length needs, with '0' after the last character.
-        if (std::string_view(chars.data() + 3, 5) != "00000") return Reject_Message();
-        for (int i = 0; i < 3; ++i)
-            if (chars[static_cast<std::size_t>(i)] < '0' || chars[static_cast<std::size_t>(i)] > '9') return Reject_Message();
-        std::size_t n = static_cast<std::size_t>((chars[0] - '0') * 100 + (chars[1] - '0') * 10 + (chars[2] - '0'));
+        const std::optional<std::size_t> length = End_Frame_Length(chars);
+        if (!length) return Reject_Message();
+        const std::size_t n = *length;
         if (broken || n == 0 || text.size() != (n + 7) / 8 * 8 || text.find_first_not_of('0', n) != std::string::npos)
             return Reject_Message();
         text.resize(n);
@@ -160,19 +126,13 @@ std::string Sim_Model::Reject_Message()
     return Options.Silent ? "" : Answer("BAD MSG!");
 }
 
-std::string Sim_Model::Answer(const char* chars8) const
-{
-    Frame_Chars c;
-    std::memcpy(c.data(), chars8, 8);
-    return Report_Line(Id_Boot_Loader, Chars_To_Data(c));
-}
+std::string Sim_Model::Answer(std::string_view chars8) const { return Report_Line(Boot_Loader_Id, Frame_Digits(chars8)); }
 
 std::string Sim_Model::Message(const std::string& text)
 {
-    std::uint32_t node, address, code, length;
-    if (text.size() < 14 || !Parse_Hex(text.substr(0, 2), node) || !Parse_Hex(text.substr(2, 6), address) ||
-        !Parse_Hex(text.substr(8, 2), code) || !Parse_Hex(text.substr(10, 4), length) || node != 0)
-        return Reject_Message();
+    const Sim_Wire::Message m = Read_Message(text);
+    if (m.Problem == Sim_Wire::Message::Fault::Head || m.Node != 0) return Reject_Message();
+    const std::uint32_t address = m.Address, code = m.Code, length = m.Length;
     // Commands without data are exactly 14 characters; identify and start take no address or length.
     bool bare = code == 0x50 || code == 0x41 || code == 0x03;
     if (bare && text.size() != 14) return Reject_Message();
@@ -192,13 +152,12 @@ std::string Sim_Model::Message(const std::string& text)
         for (std::uint32_t i = 0; i < length; ++i) {
             std::uint8_t b = Byte_At(address + i);
             if (Options.Bad_Byte == static_cast<long long>(address + i)) b = static_cast<std::uint8_t>(~b);
-            digits += Hex_Digits(b, 2);
+            digits += Hex(b, 2);
         }
         std::size_t frames = digits.size() / 8;
         if (Options.Drop_Every_Read && Reads % Options.Drop_Every_Read == 0 && frames > 0) --frames;
         for (std::size_t f = 0; f < frames; ++f) {
-            char c[8];
-            std::memcpy(c, digits.data() + 8 * f, 8);
+            std::string c = digits.substr(8 * f, 8);
             if (f == 1 && Options.Corrupt_Every_Read && Reads % Options.Corrupt_Every_Read == 0) c[3] = 'G';
             out += Answer(c);
         }
@@ -207,33 +166,25 @@ std::string Sim_Model::Message(const std::string& text)
     case 0x02:
     case 0x0B: {
         ++Writes;
-        if (text.size() != 16 + 2 * length) {
+        switch (m.Problem) {
+        case Sim_Wire::Message::Fault::Length:
             ++Rejected_Messages;
             out = Answer("LEN ERR!");
             break;
-        }
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t check = 0;
-        for (std::uint32_t i = 0; i <= length; ++i) {
-            std::uint32_t b;
-            if (!Parse_Hex(text.substr(14 + 2 * i, 2), b)) {
-                ++Rejected_Messages;
-                return Options.Silent ? "" : Answer("HEX ERR!");
+        case Sim_Wire::Message::Fault::Digit:
+            ++Rejected_Messages;
+            return Options.Silent ? "" : Answer("HEX ERR!");
+        case Sim_Wire::Message::Fault::Check:
+            ++Rejected_Messages;
+            return Options.Silent ? "" : Answer("XOR ERR!");
+        default:
+            if (Options.Refuse_Every_Write && Writes % Options.Refuse_Every_Write == 0) {
+                out = Answer("REFUSED!");
+                break;
             }
-            if (i < length) {
-                bytes.push_back(static_cast<std::uint8_t>(b));
-                check ^= static_cast<std::uint8_t>(b);
-            } else if (b != check) {
-                ++Rejected_Messages;
-                return Options.Silent ? "" : Answer("XOR ERR!");
-            }
+            for (std::uint32_t i = 0; i < length; ++i) Memory[address + i] = m.Data[i];
+            out = Answer("  O.K.  ");
         }
-        if (Options.Refuse_Every_Write && Writes % Options.Refuse_Every_Write == 0) {
-            out = Answer("REFUSED!");
-            break;
-        }
-        for (std::uint32_t i = 0; i < length; ++i) Memory[address + i] = bytes[i];
-        out = Answer("  O.K.  ");
         break;
     }
     default:
@@ -295,7 +246,7 @@ void Sim_Model::Dump(const std::string& dir) const
             ++it;
             ++next;
         }
-        std::ofstream(dir + "/region_" + Hex_Digits(start, 6) + ".bin", std::ios::binary) << bytes;
+        std::ofstream(dir + "/region_" + Hex(start, 6) + ".bin", std::ios::binary) << bytes;
     }
     std::ofstream(dir + "/summary.txt") << Summary();
 }

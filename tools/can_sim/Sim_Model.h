@@ -51,7 +51,7 @@ private:
     std::string Command(const std::string& line, bool& device_answer);
     std::string Device_Receives(std::uint32_t id, const std::string& data);
     std::string Message(const std::string& text);
-    std::string Answer(const char* chars8) const;
+    std::string Answer(std::string_view chars8) const;
     std::string Reject_Line();
     std::string Reject_Message();
 

@@ -1,8 +1,10 @@
+// The serial link on POSIX systems: termios, flock for exclusive use, poll for waiting.
 #include "SerialLink.h"
 
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <mutex>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,14 +34,21 @@ std::string Open_Error(const std::string& device, int code)
 }
 }
 
+struct SerialLink::Native {
+    std::mutex Lock;
+    int Fd = -1;
+};
+
+SerialLink::SerialLink() : Port(std::make_unique<Native>()) {}
+
 SerialLink::~SerialLink() { Close(); }
 
 void SerialLink::Open(const std::string& device)
 {
-    std::lock_guard guard(Lock);
-    if (Fd >= 0) {
-        ::close(Fd);
-        Fd = -1;
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd >= 0) {
+        ::close(Port->Fd);
+        Port->Fd = -1;
     }
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error(Open_Error(device, errno));
@@ -71,34 +80,34 @@ void SerialLink::Open(const std::string& device)
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIC, &lines);
     ::tcflush(fd, TCIOFLUSH);
-    Fd = fd;
+    Port->Fd = fd;
 }
 
 void SerialLink::Close()
 {
-    std::lock_guard guard(Lock);
-    if (Fd >= 0) {
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd >= 0) {
         // The exclusive flag outlives us when someone else still holds the line open.
-        ::ioctl(Fd, TIOCNXCL);
-        ::close(Fd);
+        ::ioctl(Port->Fd, TIOCNXCL);
+        ::close(Port->Fd);
     }
-    Fd = -1;
+    Port->Fd = -1;
 }
 
 bool SerialLink::Is_Open() const
 {
-    std::lock_guard guard(Lock);
-    return Fd >= 0;
+    std::lock_guard guard(Port->Lock);
+    return Port->Fd >= 0;
 }
 
 int SerialLink::Write(const char* data, std::size_t count)
 {
-    std::lock_guard guard(Lock);
-    if (Fd < 0) throw LinkError::Write(EBADF);
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd < 0) throw LinkError::Write(EBADF);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Write_Timeout_Ms);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(Fd, data + done, count - done);
+        ssize_t n = ::write(Port->Fd, data + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -108,7 +117,7 @@ int SerialLink::Write(const char* data, std::size_t count)
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return -1;
-        pollfd p{Fd, POLLOUT, 0};
+        pollfd p{Port->Fd, POLLOUT, 0};
         int r = ::poll(&p, 1, static_cast<int>(left));
         if (r < 0 && errno != EINTR) throw LinkError::Write(errno);
         if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) throw LinkError::Write(EIO);
@@ -118,19 +127,19 @@ int SerialLink::Write(const char* data, std::size_t count)
 
 int SerialLink::Pending()
 {
-    std::lock_guard guard(Lock);
-    if (Fd < 0) return -1;
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd < 0) return -1;
     int n = 0;
-    if (::ioctl(Fd, FIONREAD, &n) != 0) throw LinkError::Read(errno);
+    if (::ioctl(Port->Fd, FIONREAD, &n) != 0) throw LinkError::Read(errno);
     return n;
 }
 
 int SerialLink::Read(char* buffer, std::size_t count)
 {
-    std::lock_guard guard(Lock);
-    if (Fd < 0) throw LinkError::Read(EBADF);
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd < 0) throw LinkError::Read(EBADF);
     while (true) {
-        ssize_t n = ::read(Fd, buffer, count);
+        ssize_t n = ::read(Port->Fd, buffer, count);
         if (n >= 0) return static_cast<int>(n);
         if (errno == EINTR) continue;
         if (errno == EAGAIN) return 0;
@@ -142,9 +151,9 @@ bool SerialLink::Wait_Input(int ms)
 {
     int fd;
     {
-        std::lock_guard guard(Lock);
-        if (Fd < 0) throw LinkError::Read(EBADF);
-        fd = Fd;
+        std::lock_guard guard(Port->Lock);
+        if (Port->Fd < 0) throw LinkError::Read(EBADF);
+        fd = Port->Fd;
     }
     pollfd p{fd, POLLIN, 0};
     int r = ::poll(&p, 1, ms);
@@ -162,12 +171,12 @@ bool SerialLink::Wait_Input(int ms)
 
 void SerialLink::Purge_Input()
 {
-    std::lock_guard guard(Lock);
-    if (Fd >= 0) ::tcflush(Fd, TCIFLUSH);
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd >= 0) ::tcflush(Port->Fd, TCIFLUSH);
 }
 
 void SerialLink::Purge_Output()
 {
-    std::lock_guard guard(Lock);
-    if (Fd >= 0) ::tcflush(Fd, TCOFLUSH);
+    std::lock_guard guard(Port->Lock);
+    if (Port->Fd >= 0) ::tcflush(Port->Fd, TCOFLUSH);
 }

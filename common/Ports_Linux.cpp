@@ -1,3 +1,5 @@
+// The serial ports of a Linux system: tty devices under /dev that are serial ports, probed by
+// opening them, with the kernel's word on legacy ports from sysfs.
 #include "Ports.h"
 
 #include <algorithm>

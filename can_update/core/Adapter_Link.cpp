@@ -1,0 +1,90 @@
+#include "Adapter_Link.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// The line buffer holds 605 bytes with its CR LF; the longest line sent is 522.
+constexpr std::size_t Line_Buffer = 605;
+}
+
+Adapter_Link::Adapter_Link(std::unique_ptr<CanLink> port, Pacer& pacer) : Port(std::move(port)), Pace(pacer) {}
+
+void Adapter_Link::Open(const std::string& device) { Port->Open(device); }
+
+void Adapter_Link::Close() { Port->Close(); }
+
+void Adapter_Link::Write(std::string_view bytes)
+{
+    // A write that times out gives -1; the exchange then fails for want of an answer.
+    Port->Write(bytes.data(), bytes.size());
+}
+
+int Adapter_Link::Read(char* buffer, std::size_t count) { return Port->Read(buffer, count); }
+
+void Adapter_Link::SendLine(std::string_view text)
+{
+    std::string line(text.substr(0, Line_Buffer - 2));
+    line += "\r\n";
+    Port->Purge_Output();
+    Port->Purge_Input();
+    Write(line);
+}
+
+void Adapter_Link::Set_Up_Adapter(std::uint32_t rate)
+{
+    for (const std::string& line : {std::string("DISABLE BIN MODE"), std::string("DISABLE INFO MESSAGE"),
+                                    Baud_Rate_Command(rate), std::string("ENABLE CAN RXTX"),
+                                    Mappa29_Command(), Mappa11_Command()}) {
+        SendLine(line);
+        Pace.Sleep(Command_Pause_Ms);
+    }
+}
+
+void Adapter_Link::SendCanMessage(std::string_view message)
+{
+    const int n = static_cast<int>(message.size());
+    Port->Purge_Output();
+    Port->Purge_Input();
+    for (int k = 0; k < (n + 7) / 8; ++k) {
+        Frame_Chars chars;
+        chars.fill('0');
+        std::string_view part = message.substr(8 * static_cast<std::size_t>(k), 8);
+        std::copy(part.begin(), part.end(), chars.begin());
+        Write(Data_Frame_Bytes(k, chars));
+        Pace.Sleep(Frame_Pause_Ms);
+    }
+    Pace.Sleep(Frame_Pause_Ms);
+    // Drops what the adapter reported while the data frames went out.
+    Port->Purge_Input();
+    Write(End_Frame_Bytes(n));
+}
+
+std::string Adapter_Link::Collect_Reply(const End_Rule& rule, std::size_t cap, int timeout_ms)
+{
+    std::string text;
+    char buffer[4096];
+    int empty = 0;       // polls in a row that found nothing
+    bool any = false;    // some output arrived
+    bool woken = false;  // the last wait said input was there
+    while (true) {
+        const int n = Read(buffer, sizeof buffer);
+        if (n > 0) {
+            const std::size_t room = cap > text.size() ? cap - text.size() : 0;
+            text.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+            any = true;
+            empty = 0;
+            if (rule.Complete && rule.Complete(Whole_Lines(text)) != Verdict::Undecided) return text;
+            woken = false;
+            continue;
+        }
+        // Woken without data to read counts as an empty poll, so this loop always ends.
+        if (woken) Pace.Sleep(Poll_Ms);
+        const bool arrived = !woken && Port->Wait_Input(Poll_Ms);
+        woken = arrived;
+        if (arrived) continue;
+        ++empty;
+        if (any && empty >= rule.Quiet_Polls) return text;
+        if (!any && empty * Poll_Ms >= timeout_ms) return text;
+    }
+}
