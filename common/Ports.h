@@ -8,6 +8,8 @@
 struct Port_Probe_Places {
     std::filesystem::path dev_dir = "/dev";
     std::filesystem::path sys_tty_dir = "/sys/class/tty";
+    // Links named after the adapter (maker, product, serial number) that outlive a replug.
+    std::filesystem::path by_id_dir = "/dev/serial/by-id";
     // Colon-separated extra paths (virtual or simulated ports), listed after the probed ones.
     std::string extra_ports;
 };
@@ -15,11 +17,40 @@ struct Port_Probe_Places {
 // The places of this machine, with CAN20958_EXTRA_PORTS from the environment.
 Port_Probe_Places Default_Port_Places();
 
-// The serial ports present: names such as "ttyUSB0" in ascending order (by kind, then number),
-// then the extra paths as given. A port counts as present when opening it succeeds or fails
-// only because another program holds it or the user may not open it.
+// One port of the port lists.
+struct Port_Entry {
+    std::string name;     // "ttyUSB0", or an extra path as given
+    std::string display;  // the list's text: the name, then for a USB adapter what the system knows of it
+    std::string path;     // what to open: "/dev/ttyUSB0", an extra path as given
+    std::string stable;   // the by-id link to the device when there is one, else `path`
+    bool usb = false;     // a USB adapter
+    bool extra = false;   // named in CAN20958_EXTRA_PORTS
+};
+
+// The serial ports present, in ascending order (by kind, then number), then the extra paths as
+// given. A port counts as present when opening it succeeds or fails only because another
+// program holds it or the user may not open it.
+std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places = Default_Port_Places());
+
+// The names of List_Ports ("ttyUSB0", extra paths as given).
 std::vector<std::string> EnumPorts(const Port_Probe_Places& places = Default_Port_Places());
+
+// A port the system tells nothing more of: shown and passed on as given.
+Port_Entry Plain_Port(const std::string& name_or_path);
 
 // What to open for a listed port: an absolute path as given, a name under /dev. Names given
 // the Windows way ("\\.\ttyUSB0") lose that prefix first.
 std::string Port_Device_Path(const std::string& name);
+
+// The by-id path that links to the device of `path` (a name such as "ttyUSB0" or a path) when
+// there is one, else `path` itself.
+std::string Port_Stable_Name(const std::string& path, const Port_Probe_Places& places = Default_Port_Places());
+
+// What the configurator hands to an update tool for a port: its by-id path when it has one,
+// so that the tool still finds the adapter after a replug under another number; else the name.
+std::string Port_Argument(const Port_Entry& port);
+
+// The entry a list selects after a refresh: the port `remembered` names (its stable path, its
+// device path or its name); else the first USB adapter, else the first extra port, else the
+// first port; -1 when there is none.
+int Port_To_Select(const std::vector<Port_Entry>& ports, const std::string& remembered);

@@ -1,5 +1,6 @@
 // The serial ports of a Linux system: tty devices under /dev that are serial ports, probed by
-// opening them, with the kernel's word on legacy ports from sysfs.
+// opening them, with the kernel's word on legacy ports and what it knows of a USB adapter
+// from sysfs, and the adapter's stable name from the by-id links that udev keeps.
 #include "Ports.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <linux/serial.h>
 #include <set>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +68,85 @@ bool Is_Present(const Port_Probe_Places& places, const std::string& name, bool l
     return present;
 }
 
+// A port name as a path in `dev_dir`; an absolute path stays as it is. Names given the
+// Windows way ("\\.\ttyUSB0") lose that prefix first.
+std::string Device_In(const fs::path& dev_dir, const std::string& name)
+{
+    std::string n = name;
+    if (n.rfind("\\\\.\\", 0) == 0) n = n.substr(4);
+    if (n.empty() || n.front() == '/') return n;
+    return (dev_dir / n).string();
+}
+
+// The by-id links, sorted so that a device with several links always gets the same one.
+std::vector<fs::path> By_Id_Links(const Port_Probe_Places& places)
+{
+    std::vector<fs::path> links;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(places.by_id_dir, ec)) links.push_back(entry.path());
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
+// The first link that leads to the same device node as `device`; empty when none does.
+// (std::filesystem::equivalent refuses device files.)
+std::string Link_To(const std::vector<fs::path>& links, const fs::path& device)
+{
+    struct stat target {};
+    if (device.empty() || ::stat(device.c_str(), &target) != 0) return {};
+    for (const fs::path& link : links) {
+        struct stat s {};
+        if (::stat(link.c_str(), &s) == 0 && s.st_dev == target.st_dev && s.st_ino == target.st_ino)
+            return link.string();
+    }
+    return {};
+}
+
+// One line of a sysfs attribute, with control bytes (a device names itself) made blanks and
+// the ends trimmed.
+std::string Sys_Attribute(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string text;
+    if (!in || !std::getline(in, text)) return {};
+    if (text.size() > 128) text.resize(128);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct Usb_Info {
+    bool found = false;
+    std::string product, manufacturer, serial;
+};
+
+// The USB device a tty belongs to sits a level or two above the tty's device in sysfs (above
+// the interface); it is the one that carries a vendor id.
+Usb_Info Usb_Device_Info(const Port_Probe_Places& places, const std::string& name)
+{
+    std::error_code ec;
+    fs::path dir = fs::canonical(places.sys_tty_dir / name / "device", ec);
+    if (ec) return {};
+    for (int up = 0; up < 4 && dir.has_relative_path(); ++up, dir = dir.parent_path()) {
+        if (!fs::exists(dir / "idVendor", ec)) continue;
+        return {true, Sys_Attribute(dir / "product"), Sys_Attribute(dir / "manufacturer"),
+                Sys_Attribute(dir / "serial")};
+    }
+    return {};
+}
+
+// "ttyUSB0 — FT232R USB UART (A50285BI)": the product (or else the maker) and the serial
+// number; without them the name of the by-id link, which says the same in one word.
+std::string Adapter_Text(const std::string& name, const Usb_Info& usb, const std::string& link)
+{
+    std::string about = usb.product.empty() ? usb.manufacturer : usb.product;
+    if (!usb.serial.empty()) about = about.empty() ? usb.serial : about + " (" + usb.serial + ")";
+    if (about.empty() && !link.empty()) about = fs::path(link).filename().string();
+    return about.empty() ? name : name + " \u2014 " + about;
+}
+
 } // namespace
 
 Port_Probe_Places Default_Port_Places()
@@ -75,7 +156,7 @@ Port_Probe_Places Default_Port_Places()
     return places;
 }
 
-std::vector<std::string> EnumPorts(const Port_Probe_Places& places)
+std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places)
 {
     struct Found {
         int kind;
@@ -94,10 +175,20 @@ std::vector<std::string> EnumPorts(const Port_Probe_Places& places)
     }
     std::sort(found.begin(), found.end());
 
-    std::vector<std::string> ports;
+    const std::vector<fs::path> links = By_Id_Links(places);
+    std::vector<Port_Entry> ports;
     std::set<std::string> seen;
     for (const auto& f : found) {
-        ports.push_back(f.name);
+        Port_Entry port;
+        port.name = f.name;
+        port.path = (places.dev_dir / f.name).string();
+        const std::string link = Link_To(links, places.dev_dir / f.name);
+        port.stable = link.empty() ? port.path : link;
+        const Usb_Info usb = Usb_Device_Info(places, f.name);
+        const std::string kind = kinds[f.kind];
+        port.usb = usb.found || !link.empty() || kind == "ttyUSB" || kind == "ttyACM";
+        port.display = port.usb ? Adapter_Text(f.name, usb, link) : f.name;
+        ports.push_back(std::move(port));
         seen.insert(f.name);
     }
     std::size_t start = 0;
@@ -105,7 +196,11 @@ std::vector<std::string> EnumPorts(const Port_Probe_Places& places)
         std::size_t end = places.extra_ports.find(':', start);
         if (end == std::string::npos) end = places.extra_ports.size();
         const std::string path = places.extra_ports.substr(start, end - start);
-        if (!path.empty() && seen.insert(path).second) ports.push_back(path);
+        if (!path.empty() && seen.insert(path).second) {
+            Port_Entry port = Plain_Port(path);
+            port.extra = true;
+            ports.push_back(std::move(port));
+        }
         start = end + 1;
     }
     return ports;
@@ -113,8 +208,11 @@ std::vector<std::string> EnumPorts(const Port_Probe_Places& places)
 
 std::string Port_Device_Path(const std::string& name)
 {
-    std::string n = name;
-    if (n.rfind("\\\\.\\", 0) == 0) n = n.substr(4);
-    if (n.empty() || n.front() == '/') return n;
-    return "/dev/" + n;
+    return Device_In(Port_Probe_Places{}.dev_dir, name);
+}
+
+std::string Port_Stable_Name(const std::string& path, const Port_Probe_Places& places)
+{
+    const std::string link = Link_To(By_Id_Links(places), Device_In(places.dev_dir, path));
+    return link.empty() ? path : link;
 }

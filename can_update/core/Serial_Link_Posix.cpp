@@ -1,10 +1,13 @@
 // The serial link on POSIX systems: termios, flock for exclusive use, poll for waiting.
 #include "SerialLink.h"
 
+#include "Open_Retry.h"
+
 #include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -50,8 +53,14 @@ void SerialLink::Open(const std::string& device)
         ::close(Port->Fd);
         Port->Fd = -1;
     }
-    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(Open_Error(device, errno));
+    const Open_Result opened = Open_Retrying_Denied(
+        [&] {
+            const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            return Open_Result{fd, fd < 0 ? errno : 0};
+        },
+        [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    if (opened.Fd < 0) throw std::runtime_error(Open_Error(device, opened.Error));
+    const int fd = opened.Fd;
     auto fail = [&](const std::string& why) {
         ::close(fd);
         throw std::runtime_error("Cannot open serial port " + device + ": " + why);

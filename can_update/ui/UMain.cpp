@@ -33,6 +33,10 @@ constexpr int Auto_Start_Delay_Ms = 300;
 // the next tick of the progress timer.
 constexpr int Idle_Check_Ms = 10;
 
+// What a port list's item carries besides its text.
+constexpr int Path_Role = Qt::UserRole;          // what to open
+constexpr int Stable_Role = Qt::UserRole + 1;    // what the choice is remembered by
+
 const char* const Not_Connected = "Error! Connect ComPort and Search the device before";
 const char* const Stop_Question =
     "An operation is running. Stop it after the current block and close the window?\n\n"
@@ -78,6 +82,7 @@ TFMain::TFMain(std::vector<std::string> args, std::string program_dir, Link_Fact
     : QWidget(parent), Program_Dir(std::move(program_dir)), Links(std::move(links)), Pace(pacer ? pacer : &Clock)
 {
     if (!Links) Links = [] { return std::make_unique<SerialLink>(); };
+    Enum_Ports = [] { return List_Ports(); };
     Args = Parse_Update_Args(args);
     Build();
     FormCreate();
@@ -107,6 +112,10 @@ void TFMain::Build()
     GB_Update = Named(new QGroupBox(QStringLiteral(" UPDATE "), this), "GB_Update");
     auto* g = new QGridLayout(GB_Update);
     CB_COMPort_List = Named(new QComboBox(GB_Update), "CB_COMPort_List");
+    // An adapter's long name must not widen the fixed window: the list shows what fits and
+    // its pop-up shows the whole names.
+    CB_COMPort_List->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CB_COMPort_List->setMinimumContentsLength(12);
     Btn_Search_COMPort = Named(new QPushButton(QStringLiteral("..."), GB_Update), "Btn_Search_COMPort");
     Btn_Search_COMPort->setToolTip(QStringLiteral("Search COM Port Avaiable"));
     Btn_Search_COMPort->setFixedWidth(28);
@@ -214,6 +223,8 @@ void TFMain::Build()
 
     auto guarded = [this](void (TFMain::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
     connect(Btn_Search_COMPort, &QPushButton::clicked, this, guarded(&TFMain::Btn_Search_COMPortClick));
+    connect(CB_COMPort_List, &QComboBox::activated, this,
+            [this](int index) { Chosen_Port = CB_COMPort_List->itemData(index, Stable_Role).toString().toStdString(); });
     connect(Btn_Connect, &QPushButton::clicked, this, guarded(&TFMain::Btn_ConnectClick));
     connect(Btn_Disconnect, &QPushButton::clicked, this, guarded(&TFMain::Btn_DisconnectClick));
     connect(BtnSearchDevice, &QPushButton::clicked, this, guarded(&TFMain::BtnSearchDeviceClick));
@@ -394,9 +405,22 @@ void TFMain::T_Avvio_AutoTimer()
 
 void TFMain::Btn_Search_COMPortClick()
 {
+    const std::vector<Port_Entry> ports = Enum_Ports();
     CB_COMPort_List->clear();
-    for (const std::string& port : EnumPorts()) CB_COMPort_List->addItem(QString::fromStdString(port));
-    if (CB_COMPort_List->count() > 0) CB_COMPort_List->setCurrentIndex(0);
+    for (const Port_Entry& port : ports) {
+        CB_COMPort_List->addItem(QString::fromStdString(port.display), QString::fromStdString(port.path));
+        const int index = CB_COMPort_List->count() - 1;
+        CB_COMPort_List->setItemData(index, QString::fromStdString(port.stable), Stable_Role);
+        CB_COMPort_List->setItemData(index, QString::fromStdString(port.display + "\n" + port.stable), Qt::ToolTipRole);
+    }
+    CB_COMPort_List->setCurrentIndex(Port_To_Select(ports, Chosen_Port));
+}
+
+std::string TFMain::Selected_Port() const
+{
+    // An item without a path is a port typed in as its name.
+    const QVariant path = CB_COMPort_List->currentData(Path_Role);
+    return Port_Device_Path((path.isValid() ? path.toString() : CB_COMPort_List->currentText()).toStdString());
 }
 
 void TFMain::Btn_ConnectClick()
@@ -404,7 +428,9 @@ void TFMain::Btn_ConnectClick()
     if (USB_CAN) Btn_DisconnectClick();
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     USB_CAN = New_Worker();
-    USB_CAN->Start(Port_Device_Path(CB_COMPort_List->currentText().toStdString()));
+    const QVariant stable = CB_COMPort_List->currentData(Stable_Role);
+    if (stable.isValid()) Chosen_Port = stable.toString().toStdString();
+    USB_CAN->Start(Selected_Port());
     const Open_Outcome open = USB_CAN->Wait_Opened(Connect_Wait_Ms);
     if (open.Opened) {
         LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));

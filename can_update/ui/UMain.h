@@ -5,6 +5,7 @@
 #include "Auto_Run.h"
 #include "Link.h"
 #include "Pacer.h"
+#include "Ports.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
 
@@ -50,6 +51,8 @@ public:
     void T_AutoTimer();
     void T_Avvio_AutoTimer();
     void ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project);
+    // The ports of the system; tests put their own list in place before a refresh.
+    std::function<std::vector<Port_Entry>()> Enum_Ports;
 
     // " UPDATE "
     QGroupBox* GB_Update;
@@ -108,6 +111,8 @@ private:
     friend class Window_Host;
     void Build();
     bool Check_Connected();
+    // What to open for the port list's selection.
+    std::string Selected_Port() const;
     std::unique_ptr<TUSB_CAN> New_Worker();
     void Wait_Transfer();
     void Pause(int ms);
@@ -127,4 +132,6 @@ private:
     int Busy_Count = 0;
     QSize Base_Size;
     QEventLoop* Wait_Loop = nullptr;
+    // The port the user picked or connected, by its stable name: a refresh selects it again.
+    std::string Chosen_Port;
 };

@@ -32,6 +32,7 @@ void Apply_Setting_Defaults(Program_State& state)
     state.Enable_Update = false;
     state.Jump_Field_Tables = false;
     state.Double_Click_Auto_Size = false;
+    state.Last_Port.clear();
 }
 
 std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir)

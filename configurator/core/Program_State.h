@@ -29,6 +29,7 @@ struct Program_State {
     bool Enable_Update = false;
     bool Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
+    std::string Last_Port;     // the update window's chosen port by its stable name; empty: none chosen
     std::string Main_Caption;
     std::string SW_Code;
     std::string SW_Desc;

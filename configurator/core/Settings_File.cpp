@@ -70,6 +70,8 @@ std::optional<std::string> Read_Settings(const std::string& path, Program_State&
         state.Jump_Field_Tables = *v == "1";
     if (auto v = Leaf(root, "lastinternet", "Double_Click_Auto_Size"))
         state.Double_Click_Auto_Size = *v == "1";
+    if (auto v = Leaf(root, "lastport", "port"))
+        state.Last_Port = *v;
     return std::nullopt;
 }
 
@@ -95,6 +97,9 @@ std::string Settings_Document(const Program_State& state)
     leaf(net, "enable_update", flag(state.Enable_Update));
     leaf(net, "enable_jump_field_tables", flag(state.Jump_Field_Tables));
     leaf(net, "Double_Click_Auto_Size", flag(state.Double_Click_Auto_Size));
+    // Written only once a port was chosen: a file of a user who never updated stays as it was.
+    if (!state.Last_Port.empty())
+        leaf(root.append_child("lastport"), "port", state.Last_Port);
 
     return Xml_Bytes(doc);
 }

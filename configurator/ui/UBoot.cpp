@@ -23,6 +23,12 @@ constexpr int Serial_Height = 51;
 constexpr int CAN_Height = 101;
 constexpr int Options_Height = 72;
 constexpr int Button_Height = 40;
+// Port lists are wide enough for an adapter's name and serial number beside the port.
+constexpr int Port_List_Width = 380;
+
+// What a port list's item carries besides its text.
+constexpr int Argument_Role = Qt::UserRole;      // what the update tool is given
+constexpr int Stable_Role = Qt::UserRole + 1;    // what the choice is remembered by
 
 QWidget* Panel(QWidget* parent, const char* name, int height)
 {
@@ -38,7 +44,7 @@ QComboBox* Pick_List(QWidget* parent, const char* name, int top, int width)
 
 QPushButton* Refresh_Button(QWidget* parent, const char* name)
 {
-    auto* b = New_Control<QPushButton>(parent, name, {224, 21, 26, 26});
+    auto* b = New_Control<QPushButton>(parent, name, {16 + Port_List_Width + 8, 21, 26, 26});
     b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
     b->setAutoDefault(false);
     return b;
@@ -48,7 +54,7 @@ QPushButton* Refresh_Button(QWidget* parent, const char* name)
 
 TFBoot::TFBoot(App_Context& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , Enum_Ports([] { return EnumPorts(); })
+    , Enum_Ports([] { return List_Ports(); })
     , app_(app)
 {
     setObjectName("FBoot");
@@ -66,12 +72,12 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
 
     P_Serial = Panel(this, "P_Serial", Serial_Height);
     L_COM_Port = Text_Label(P_Serial, "L_COM_Port", {16, 4, 400, 16});
-    CB_COM_Port = Pick_List(P_Serial, "CB_COM_Port", 22, 200);
+    CB_COM_Port = Pick_List(P_Serial, "CB_COM_Port", 22, Port_List_Width);
     Btn_COM_List = Refresh_Button(P_Serial, "Btn_COM_List");
 
     P_CAN = Panel(this, "P_CAN", CAN_Height);
     L_CAN_COM_Port = Text_Label(P_CAN, "L_CAN_COM_Port", {16, 4, 400, 16});
-    CB_CAN_COM_Port = Pick_List(P_CAN, "CB_CAN_COM_Port", 22, 200);
+    CB_CAN_COM_Port = Pick_List(P_CAN, "CB_CAN_COM_Port", 22, Port_List_Width);
     Btn_CAN_COM_List = Refresh_Button(P_CAN, "Btn_CAN_COM_List");
     L_CAN_Baud = Text_Label(P_CAN, "L_CAN_Baud", {16, 52, 400, 16});
     CB_CAN_Baud = Pick_List(P_CAN, "CB_CAN_Baud", 70, 200);
@@ -94,6 +100,8 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
     Guarded_Connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     Guarded_Connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
     Guarded_Connect(Btn_CAN_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+    for (QComboBox* list : {CB_COM_Port, CB_CAN_COM_Port})
+        Guarded_Connect(list, &QComboBox::activated, this, &TFBoot::Port_Chosen);
     Fix_Client_Size(this, Client_Width, Title_Height + CAN_Height + Options_Height + Button_Height);
 }
 
@@ -169,12 +177,25 @@ void TFBoot::FormShow()
 
 void TFBoot::update_ComPort()
 {
-    const std::vector<std::string> ports = Enum_Ports();
+    const std::vector<Port_Entry> ports = Enum_Ports();
+    // The remembered port wherever it now is (a replug may give it another number), else the
+    // first adapter.
+    const int selected = Port_To_Select(ports, app_.state.Last_Port);
     for (QComboBox* list : {CB_COM_Port, CB_CAN_COM_Port}) {
         list->clear();
-        for (const std::string& port : ports) list->addItem(Q(port));
-        list->setCurrentIndex(ports.empty() ? -1 : 0);
+        for (const Port_Entry& port : ports) {
+            list->addItem(Q(port.display), Q(Port_Argument(port)));
+            list->setItemData(list->count() - 1, Q(port.stable), Stable_Role);
+            list->setItemData(list->count() - 1, Q(port.display + "\n" + port.stable), Qt::ToolTipRole);
+        }
+        list->setCurrentIndex(selected);
     }
+}
+
+void TFBoot::Port_Chosen(int index)
+{
+    for (QComboBox* list : {CB_COM_Port, CB_CAN_COM_Port}) list->setCurrentIndex(index);
+    if (index >= 0) app_.state.Last_Port = CB_CAN_COM_Port->itemData(index, Stable_Role).toString().toStdString();
 }
 
 void TFBoot::Btn_UpdateClick()
@@ -185,7 +206,10 @@ void TFBoot::Btn_UpdateClick()
     const bool can = Form_Type == 3;
     Update_Choice choice;
     choice.variant = can ? Update_Variant::CAN : Update_Variant::USB;
-    choice.port = (can ? CB_CAN_COM_Port : CB_COM_Port)->currentText().toStdString();
+    QComboBox* port_list = can ? CB_CAN_COM_Port : CB_COM_Port;
+    choice.port = port_list->currentData(Argument_Role).toString().toStdString();
+    if (port_list->currentIndex() >= 0)
+        app_.state.Last_Port = port_list->currentData(Stable_Role).toString().toStdString();
     choice.can_baud_index = CB_CAN_Baud->currentIndex();
     choice.update_option = app_.state.Update_Option;
     choice.read_back = app_.state.Read_Back;

@@ -3,6 +3,7 @@
 // starts with the parameter string of the choices.
 #include "App_Context.h"
 #include "Launcher.h"
+#include "Ports.h"
 
 #include <QDialog>
 
@@ -54,10 +55,12 @@ public:
     void update_ComPort();
     void Btn_COM_ListClick() { update_ComPort(); }
     void Btn_UpdateClick();
+    // The user picked item `index` of a port list: both lists show it, and it is remembered.
+    void Port_Chosen(int index);
 
     // Seams for tests: the program starter and the port list.
     void Set_Launcher(Program_Launcher* launcher);   // nullptr restores the real one
-    std::function<std::vector<std::string>()> Enum_Ports;
+    std::function<std::vector<Port_Entry>()> Enum_Ports;
 
     int Form_Type = 3; // 3: over CAN, 2: over USB
 

@@ -131,6 +131,34 @@ TEST(Settings_File, Missing_Odd_And_Malformed_Content_Gives_Defaults_Per_Value)
               " Plant ");
 }
 
+// The chosen port is an element that older files lack: it is written once a port was chosen,
+// after everything else, and a file without it reads as no port chosen.
+TEST(Settings_File, Chosen_Port_Is_An_Optional_Last_Element)
+{
+    Temp_Dir dir;
+    Program_State s;
+    Apply_Setting_Defaults(s);
+    const std::string without = Settings_Document(s);
+    EXPECT_EQ(without.find("lastport"), std::string::npos);
+
+    s.Last_Port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    const std::string with = Settings_Document(s);
+    EXPECT_EQ(with, without.substr(0, without.size() - std::string("</Conf_Settings>").size())
+                        + "<lastport><port>" + s.Last_Port + "</port></lastport></Conf_Settings>");
+    const std::string path = (dir.path / "Struttor.xml").string();
+    Save_Setting(path, s);
+    Program_State r;
+    Read_Settings(path, r);
+    EXPECT_EQ(r.Last_Port, s.Last_Port);
+
+    r = Read(dir, without);
+    EXPECT_EQ(r.Last_Port, "");
+    r.Last_Port = "leftover";
+    Write_Bytes(dir.path / "Struttor.xml", without);
+    Read_Settings(path, r);
+    EXPECT_EQ(r.Last_Port, "");
+}
+
 TEST(Settings_File, Failed_Write_Names_The_Path)
 {
     Temp_Dir dir;

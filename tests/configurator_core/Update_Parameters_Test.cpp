@@ -24,6 +24,14 @@ TEST(Update_Parameters, Strings_For_Both_Variants)
         // An option outside the list: no operation words. A port path with a blank is quoted.
         {{Update_Variant::USB, "/tmp/sim port", 0, -1, true, master, conf},
          "\"/tmp/sim port\" \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
+        // An adapter's by-id path goes to both tools as it is.
+        {{Update_Variant::CAN, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", 9, 0, true, master,
+          conf},
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 9 FW FR PW PR "
+         "\"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
+        {{Update_Variant::USB, "/dev/serial/by-id/usb-Maker_CAN-if00", 0, 1, false, master, conf},
+         "/dev/serial/by-id/usb-Maker_CAN-if00 FW NO NO NO "
+         "\"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -53,6 +61,7 @@ TEST(Update_Parameters, Tool_Reads_Back_What_The_Window_Built)
         {"/w/caf\xC3\xA9", "Anlage \xC3\x9F\xE2\x82\xAC", "ttyACM0"},
         {"/w/tab\there", "ends\\", "ttyUSB1"},
         {"/w", "\"\" two", "ttyUSB0"},
+        {"/w", "Plant", "/dev/serial/by-id/usb-Odd \"Maker\" Adapter-if00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.workspace + " | " + c.conf);

@@ -1,5 +1,7 @@
 #include "Editor_Window_Fixture.h"
 
+#include "../common/Fake_Port_Tree.h"
+
 #include "UBoot.h"
 #include "USavebincc.h"
 
@@ -32,7 +34,11 @@ protected:
         Editor_Window_Test::SetUp();
         boot = main_window->FBoot;
         boot->Set_Launcher(&launcher);
-        boot->Enum_Ports = [this] { return ports; };
+        boot->Enum_Ports = [this] {
+            std::vector<Port_Entry> entries;
+            for (const std::string& port : ports) entries.push_back(Plain_Port(port));
+            return entries;
+        };
     }
     void TearDown() override
     {
@@ -121,6 +127,7 @@ TEST_F(Update_Window_Test, ParameterStringsOfTheChoices)
         std::string expected;
     };
     const std::string files = Quoted_Files();
+    std::string last_used = "ttyUSB0";   // the lowest port at first, then the one used last
     const Case cases[] = {
         {2, 0, 0, 0, true, "/dev/ttyUSB0 FW FR PW PR " + files},
         {3, 1, 0, 2, false, "ttyUSB1 0 NO NO PW NO " + files},
@@ -132,8 +139,9 @@ TEST_F(Update_Window_Test, ParameterStringsOfTheChoices)
         boot->Form_Type = c.form_type;
         Show(boot);
         QComboBox* port_list = c.form_type == 3 ? boot->CB_CAN_COM_Port : boot->CB_COM_Port;
-        EXPECT_EQ(port_list->currentText(), "ttyUSB0");   // the lowest port first
+        EXPECT_EQ(port_list->currentText().toStdString(), last_used);
         port_list->setCurrentIndex(c.port);
+        last_used = ports[c.port];
         boot->CB_CAN_Baud->setCurrentIndex(c.baud);
         boot->CB_Update_Options->setCurrentIndex(c.option);
         boot->CB_Update_Option_Read_Back->setChecked(c.read_back);
@@ -213,12 +221,99 @@ TEST_F(Update_Window_Test, RememberedChoicesSurviveARestartAndCancelKeepsThem)
     App_Context again;
     TFStruttoreFirmWare restarted(again, dir.string());
     restarted.Create_Windows();
-    restarted.FBoot->Enum_Ports = [] { return std::vector<std::string>{}; };
+    restarted.FBoot->Enum_Ports = [] { return std::vector<Port_Entry>{}; };
     Show(restarted.FBoot);
     EXPECT_EQ(restarted.FBoot->CB_Update_Options->currentText(), "Firmware");
     EXPECT_FALSE(restarted.FBoot->CB_Update_Option_Read_Back->isChecked());
     EXPECT_EQ(restarted.FBoot->CB_CAN_Baud->currentIndex(), 0);
     restarted.FBoot->hide();
+}
+
+// Two adapters on a fake /dev and sysfs: the list names them, the tool gets the by-id path of
+// the one picked, and that one is selected again after a replug under another number and
+// after a restart of the configurator.
+TEST_F(Update_Window_Test, Adapters_Are_Named_Passed_By_Id_And_Found_Again_After_A_Replug)
+{
+    const std::string ftdi = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    const std::string other = "usb-Maker_CAN_Adapter_0042-if00-port0";
+    Fake_Port_Tree tree;
+    tree.Add_Legacy_Tty("ttyS0");
+    tree.Add_Tty("ttyUSB0");
+    tree.Add_By_Id(ftdi, "ttyUSB0");
+    tree.Add_Usb_Device("ttyUSB0", "1-1", {"FT232R USB UART", "FTDI", "A50285BI"});
+    tree.Add_Tty("ttyUSB1");
+    tree.Add_By_Id(other, "ttyUSB1");
+    boot->Enum_Ports = [&] { return List_Ports(tree.places); };
+
+    boot->Form_Type = 3;
+    Show(boot);
+    QComboBox* list = boot->CB_CAN_COM_Port;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), QString::fromUtf8("ttyUSB0 \u2014 FT232R USB UART (A50285BI)"));
+    EXPECT_EQ(list->itemText(1), QString::fromUtf8(("ttyUSB1 \u2014 " + other).c_str()));
+    EXPECT_EQ(list->itemText(2), "ttyS0");
+    EXPECT_EQ(list->currentIndex(), 0);   // the first adapter, not the legacy port
+
+    // The user picks the second adapter with the keyboard.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(boot->CB_COM_Port->currentIndex(), 1);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].parameter, tree.By_Id(other) + " 0 FW FR PW PR " + Quoted_Files());
+
+    // Replugged: it comes back as ttyUSB2.
+    tree.Unplug("ttyUSB1");
+    tree.Add_Tty("ttyUSB2");
+    tree.Add_By_Id(other, "ttyUSB2");
+    QTest::mouseClick(boot->Btn_CAN_COM_List, Qt::LeftButton);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->currentText().startsWith("ttyUSB2")) << list->currentText().toStdString();
+    // Away for a while: the first adapter stands in, and the pick is not forgotten.
+    tree.Unplug("ttyUSB2");
+    QTest::mouseClick(boot->Btn_CAN_COM_List, Qt::LeftButton);
+    EXPECT_TRUE(list->currentText().startsWith("ttyUSB0")) << list->currentText().toStdString();
+    tree.Add_Tty("ttyUSB3");
+    tree.Add_By_Id(other, "ttyUSB3");
+    QTest::mouseClick(boot->Btn_CAN_COM_List, Qt::LeftButton);
+    EXPECT_TRUE(list->currentText().startsWith("ttyUSB3")) << list->currentText().toStdString();
+    boot->hide();
+
+    boot->Set_Launcher(nullptr);
+    boot = nullptr;
+    ASSERT_TRUE(main_window->close());   // writes the settings file
+    main_window.reset();
+    App_Context again;
+    TFStruttoreFirmWare restarted(again, dir.string());
+    restarted.Create_Windows();
+    restarted.FBoot->Enum_Ports = [&] { return List_Ports(tree.places); };
+    Show(restarted.FBoot);
+    EXPECT_TRUE(restarted.FBoot->CB_CAN_COM_Port->currentText().startsWith("ttyUSB3"));
+    restarted.FBoot->hide();
+}
+
+// A first start with a legacy port and the demo's simulated adapter: the simulated one is
+// preselected and handed on.
+TEST_F(Update_Window_Test, First_Start_Preselects_The_Simulated_Adapter_Over_A_Legacy_Port)
+{
+    Fake_Port_Tree tree;
+    tree.Add_Legacy_Tty("ttyS0");
+    tree.Add_Tty("can_sim");
+    tree.places.extra_ports = tree.Dev("can_sim");
+    boot->Enum_Ports = [&] { return List_Ports(tree.places); };
+    for (int form_type : {3, 2}) {
+        boot->Form_Type = form_type;
+        Show(boot);
+        QComboBox* list = form_type == 3 ? boot->CB_CAN_COM_Port : boot->CB_COM_Port;
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentText().toStdString(), tree.Dev("can_sim"));
+        launcher.calls.clear();
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_EQ(launcher.calls.size(), 1u);
+        EXPECT_EQ(launcher.calls[0].parameter.rfind(tree.Dev("can_sim") + " ", 0), 0u) << launcher.calls[0].parameter;
+        boot->hide();
+    }
 }
 
 TEST_F(Update_Window_Test, ToolMissingBesideTheProgramIsNamed)

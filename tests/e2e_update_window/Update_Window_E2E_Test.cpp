@@ -53,7 +53,7 @@ TEST_F(Editor_Window_Test, UpdateWindowStringDrivesTheToolToTheDevice)
     TFBoot* boot = main_window->FBoot;
     Capturing_Launcher launcher;
     boot->Set_Launcher(&launcher);
-    boot->Enum_Ports = [&] { return std::vector<std::string>{sim.Port}; };
+    boot->Enum_Ports = [&] { return std::vector<Port_Entry>{Plain_Port(sim.Port)}; };
     On_Modal([](QWidget* m) {
         auto* w = qobject_cast<TFBoot*>(m);
         ASSERT_NE(w, nullptr);
@@ -96,7 +96,7 @@ TEST_F(Editor_Window_Test, FolderWithAQuoteReachesTheToolWhole)
     TFBoot* boot = main_window->FBoot;
     Capturing_Launcher launcher;
     boot->Set_Launcher(&launcher);
-    boot->Enum_Ports = [&] { return std::vector<std::string>{sim.Port}; };
+    boot->Enum_Ports = [&] { return std::vector<Port_Entry>{Plain_Port(sim.Port)}; };
     On_Modal([](QWidget* m) {
         auto* w = qobject_cast<TFBoot*>(m);
         ASSERT_NE(w, nullptr);

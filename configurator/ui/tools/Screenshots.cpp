@@ -85,7 +85,13 @@ int main(int argc, char** argv)
         window->hide();
     }
     TFBoot* boot = main_window.FBoot;
-    boot->Enum_Ports = [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; };
+    boot->Enum_Ports = [] {
+        Port_Entry adapter = Plain_Port("ttyUSB0");
+        adapter.display = "ttyUSB0 \u2014 FT232R USB UART (A50285BI)";
+        adapter.stable = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        adapter.usb = true;
+        return std::vector<Port_Entry>{adapter, Plain_Port("ttyS0")};
+    };
     for (const auto& [form_type, name] : {std::pair{3, "Struttor_Update_CAN.png"}, std::pair{2, "Struttor_Update_USB.png"}}) {
         boot->Form_Type = form_type;
         boot->show();
