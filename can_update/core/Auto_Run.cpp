@@ -273,6 +273,20 @@ const char* const Note_Link_Lost =
 std::string Auto_Status_Text(Auto_Line line, int code) { return Lookup(line, code).Text; }
 Rgb Auto_Status_Colour(Auto_Line line, int code) { return Lookup(line, code).Colour; }
 
+namespace {
+bool Never_Started(Auto_Line line, int code) { return line != Auto_Line::Init && code == 1; }
+}
+
+std::string Auto_Final_Text(Auto_Line line, int code)
+{
+    return Never_Started(line, code) ? "Not Started" : Auto_Status_Text(line, code);
+}
+
+Rgb Auto_Final_Colour(Auto_Line line, int code)
+{
+    return Never_Started(line, code) ? Grey : Auto_Status_Colour(line, code);
+}
+
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end)
 {
     std::uint32_t d = cur - start, t = end - start;

@@ -16,6 +16,10 @@ struct Rgb {
     int R, G, B;
 };
 Rgb Auto_Status_Colour(Auto_Line line, int code);
+// A line once the run has ended: a FIRMWARE or PROJECT step still "Waiting..." (code 1) never
+// started, and says so in grey; every other line shows what it showed during the run.
+std::string Auto_Final_Text(Auto_Line line, int code);
+Rgb Auto_Final_Colour(Auto_Line line, int code);
 
 // Position of the progress bar: 0 when nothing is to be done or done, at most 100.
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end);

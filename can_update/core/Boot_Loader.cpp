@@ -38,11 +38,13 @@ int TUSB_CAN::SearchDevice(int index)
 
     Set_Up_Adapter(Bit_Rate_Of(index));
     if (index != 0) {
+        SearchTrying = index;
         boot_request(1000);
         bool found = identify();
         return found && index > 0 ? index : -1;
     }
     for (int i = First_Scan_Index; i <= Last_Scan_Index && !Stopping; ++i) {
+        SearchTrying = i;
         SendLine(Baud_Rate_Command(Bit_Rate_Of(i)));
         Pace.Sleep(100);
         boot_request(500);

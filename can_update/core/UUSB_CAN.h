@@ -107,6 +107,8 @@ public:
     std::uint32_t ImageStart = 0, ImageEnd = 0, ImageSum = 0;
     int SearchIndex = 0;
     int SearchResult = -1;
+    // The bit-rate index the running search is trying, for a window to show; 0 when none runs.
+    std::atomic<int> SearchTrying{0};
 
     CanLink& Link() { return *Port; }
     Pacer& Clock() { return Pace; }

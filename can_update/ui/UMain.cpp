@@ -271,7 +271,7 @@ void TFMain::Link_Lost()
     Btn_DisconnectClick();
     Label11->clear();
     GPB->setValue(0);
-    if (Label7->text() == QLatin1String("Searching...")) Label7->setText(QStringLiteral("---"));
+    if (Label7->text().startsWith(QLatin1String("Searching"))) Label7->setText(QStringLiteral("---"));
     if (Label9->text() == QLatin1String("Reading project...")) Label9->setText(QStringLiteral("---"));
 }
 
@@ -332,12 +332,37 @@ void TFMain::Wait_Transfer()
         if (USB_CAN->Request.load() == Idle) T_AutoTimer();
     });
     // The bar starts from this transfer's position, not where the last one ended.
+    connect(&check, &QTimer::timeout, this, &TFMain::Show_Search);
     (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr));
     T_Auto->start();
     check.start();
+    Show_Search();
     if (USB_CAN->Request.load() != Idle) loop.exec();
     T_AutoTimer();
+    Show_Search();
     Wait_Loop = nullptr;
+}
+
+void TFMain::Show_Search()
+{
+    const int trying = USB_CAN && USB_CAN->Request.load() == SearchBus ? USB_CAN->SearchTrying.load() : 0;
+    const std::string rate = trying > 0 ? BitRateName(trying) : std::string();
+    const int shown = rate.empty() ? 0 : trying;
+    if (shown == Shown_Search) return;
+    if (shown != 0) {
+        const QString text = QStringLiteral("Searching at %1...").arg(QString::fromStdString(rate));
+        (AutoMode ? LInit : Label7)->setText(text);
+        // The search has no progress of its own: a moving bar says that it works.
+        if (AutoMode) ProgressBar1->setRange(0, 0);
+    } else {
+        if (AutoMode) {
+            LInit->setText(QString::fromStdString(Auto_Status_Text(Auto_Line::Init, Shown_Codes[0])));
+            ProgressBar1->setRange(0, 100);
+        } else {
+            Label7->setText(QStringLiteral("Searching..."));
+        }
+    }
+    Shown_Search = shown;
 }
 
 void TFMain::T_AutoTimer()
@@ -362,10 +387,23 @@ void TFMain::ShowAutoStatus(int init, int firmware, int project)
         {LInit, Auto_Line::Init}, {LFirm, Auto_Line::Firmware}, {LProj, Auto_Line::Project}};
     const int codes[3] = {init, firmware, project};
     for (int i = 0; i < 3; ++i) {
+        Shown_Codes[i] = codes[i];
+        if (i == 0 && Shown_Search != 0) continue;  // the line shows the search until it ends
         lines[i].first->setText(QString::fromStdString(Auto_Status_Text(lines[i].second, codes[i])));
         lines[i].first->setStyleSheet(Colour_Style(Auto_Status_Colour(lines[i].second, codes[i])));
     }
     Repaint();
+}
+
+void TFMain::Show_Final_Status()
+{
+    const std::pair<QLabel*, Auto_Line> lines[2] = {{LFirm, Auto_Line::Firmware}, {LProj, Auto_Line::Project}};
+    for (int i = 0; i < 2; ++i) {
+        lines[i].first->setText(QString::fromStdString(Auto_Final_Text(lines[i].second, Shown_Codes[i + 1])));
+        lines[i].first->setStyleSheet(Colour_Style(Auto_Final_Colour(lines[i].second, Shown_Codes[i + 1])));
+    }
+    // Every step ended "OK": the last transfer is done, whatever position it left the bar in.
+    if (Last_Run.Success) ProgressBar1->setValue(100);
 }
 
 void TFMain::T_Avvio_AutoTimer()
@@ -374,7 +412,11 @@ void TFMain::T_Avvio_AutoTimer()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     struct Finish {
         TFMain& W;
-        ~Finish() { W.Run_Finished = true; }
+        ~Finish()
+        {
+            W.Run_Finished = true;
+            W.Show_Final_Status();
+        }
     } finish{*this};
     USB_CAN = New_Worker();
     Window_Host host(*this);

@@ -50,6 +50,9 @@ public:
     void T_AutoTimer();
     void T_Avvio_AutoTimer();
     void ShowAutoStatus(int init, int firmware, int project);
+    // While the worker searches the device: the bit rate it tries (and, on the automatic
+    // panel, a moving bar); once the search has ended, the texts of before.
+    void Show_Search();
 
     // " UPDATE "
     QGroupBox* GB_Update;
@@ -113,6 +116,8 @@ private:
     void Pause(int ms);
     void Set_Busy(bool busy);
     void Repaint();
+    // The automatic panel's lines once the run has ended (steps that never started say so).
+    void Show_Final_Status();
     // Adds a line to L_Run_Note and makes room for it below the window's fixed layout.
     void Add_Note(const QString& text);
     // After a link failure in the manual window: the port is gone, and no step is running.
@@ -127,4 +132,6 @@ private:
     int Busy_Count = 0;
     QSize Base_Size;
     QEventLoop* Wait_Loop = nullptr;
+    int Shown_Codes[3] = {0, 0, 0};  // the codes of the automatic panel's lines
+    int Shown_Search = 0;            // the bit-rate index the window shows as tried; 0: none
 };

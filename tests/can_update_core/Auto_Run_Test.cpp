@@ -212,6 +212,29 @@ TEST(AutoRun, StatusTextsAndProgress)
     EXPECT_EQ(Progress_Percent(0x8140, 0x8000, 0x8100), 100);
 }
 
+// Once the run has ended, a step still waiting never started; every other line stays.
+TEST(AutoRun, FinalTexts)
+{
+    struct Case {
+        Auto_Line Line;
+        int Code;
+        const char* Text;
+    } cases[] = {
+        {Auto_Line::Firmware, 1, "Not Started"}, {Auto_Line::Project, 1, "Not Started"},
+        {Auto_Line::Init, 1, "OK"},              {Auto_Line::Init, 0, "Waiting..."},
+        {Auto_Line::Firmware, 0, "Not Used"},    {Auto_Line::Project, 3, "Write in Progress..."},
+        {Auto_Line::Project, 2, "OK"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Auto_Final_Text(c.Line, c.Code), c.Text) << c.Code;
+        const Rgb colour = Auto_Final_Colour(c.Line, c.Code);
+        const Rgb expected = std::string(c.Text) == "Not Started" ? Rgb{128, 128, 128} : Auto_Status_Colour(c.Line, c.Code);
+        EXPECT_EQ(colour.R, expected.R);
+        EXPECT_EQ(colour.G, expected.G);
+        EXPECT_EQ(colour.B, expected.B);
+    }
+}
+
 namespace {
 std::string Polls_Of(std::size_t records) { return Pattern_Bytes(32 * records, 3); }
 
