@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -138,12 +139,11 @@ int Request_Grid::Content_Width(int column, bool with_list) const
 {
     int width = std::max(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
     if (with_list) {
-        if (const Request_Column* c = Column_Of(column); c && !c->items.empty()) {
-            QComboBox list;
-            list.setFont(font());
-            for (const char* entry : c->items) list.addItem(QString::fromUtf8(entry));
-            width = std::max(width, list.sizeHint().width());
-        }
+        // Each entry fits as a cell shows it once picked (the open list may be wider).
+        const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+        if (const Request_Column* c = Column_Of(column))
+            for (const char* entry : c->items)
+                width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(entry)) + margins);
     }
     return width;
 }

@@ -37,7 +37,7 @@ public:
     // room the cell needs around it) when the option is on.
     void Grid_Header_DblClick(int column);
 
-    // Every data column as wide as its header, its cells and its drop-down list need with the
+    // Every data column as wide as its header, its cells and its list entries need with the
     // current font, and never narrower than its own width.
     void Fit_Columns();
     // The cell the user must correct: current, scrolled into view, its editor open with the
@@ -56,7 +56,7 @@ protected:
 private:
     bool Enter_Move();   // Grid_Enter_Key: true when the key was swallowed
     // The width column `column` needs to show its header and every cell whole; with
-    // `with_list`, also its drop-down list.
+    // `with_list`, also each entry of its drop-down list.
     int Content_Width(int column, bool with_list) const;
     // Widens columns whose texts no longer fit; a column the user narrowed stays so until
     // a text in it is wider than it.

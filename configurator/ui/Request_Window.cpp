@@ -7,12 +7,16 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind kind,
@@ -126,9 +130,23 @@ void Request_Window::Load()
     }
     Table_To_Grid();
     sga->Fit_Columns();
+    Fit_Width();
     sga->setCurrentCell(0, 1);
     // Over the window, once it is up.
     if (!message.isEmpty()) QTimer::singleShot(0, this, [this, message] { App_Dialogs().Error(this, message); });
+}
+
+void Request_Window::Fit_Width()
+{
+    // Columns that grew for their texts are all in view when the window opens, as far as the
+    // screen allows; the laid-out width is the least.
+    const int table = sga->horizontalHeader()->length() + sga->verticalScrollBar()->sizeHint().width() +
+                      2 * sga->frameWidth();
+    int wanted = std::max(width(), table);
+    if (const QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted <= width()) return;
+    resize(wanted, height());
+    Center_On_Screen(this);
 }
 
 void Request_Window::Grid_To_Table()

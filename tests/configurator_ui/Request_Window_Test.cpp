@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace fs = std::filesystem;
@@ -42,8 +43,14 @@ TEST_F(Editor_Window_Test, RequestWindowsLayoutAndTexts)
     Show(write);
     EXPECT_EQ(read->windowTitle(), "COB Request");
     EXPECT_EQ(write->windowTitle(), "COB Setting");
-    EXPECT_EQ(read->size(), QSize(984, 337));
-    EXPECT_EQ(write->size(), QSize(784, 337));
+    // The laid-out size at least; wider when the columns need it to be seen whole, as far as
+    // the screen allows.
+    for (const auto& [w, laid_out] : {std::pair{read, 984}, std::pair{write, 784}}) {
+        EXPECT_EQ(w->height(), 337);
+        EXPECT_GE(w->width(), laid_out);
+        EXPECT_TRUE(w->sga->horizontalHeader()->length() <= w->sga->viewport()->width() ||
+                    w->width() >= w->screen()->availableGeometry().width());
+    }
     EXPECT_EQ(read->sga->rowCount(), 500);
     EXPECT_EQ(read->sga->columnCount(), 10);
     EXPECT_EQ(write->sga->columnCount(), 8);
