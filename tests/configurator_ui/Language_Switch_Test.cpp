@@ -12,6 +12,7 @@
 #include "USoftOptions.h"
 #include "Widgets.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,11 @@ TEST_F(Language_Switch_Test, Every_Window_And_Qt_Follow_The_Pick_At_Once)
     boot->show();
     EXPECT_EQ(boot->windowTitle(), It(738));
     EXPECT_EQ(boot->Btn_Update->text(), It(720));
+    boot->CB_Update_Options->setCurrentIndex(1);   // firmware: MASTER/zer20958.sim is not there
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].startsWith(It(743) + QString::fromStdString((dir / "MASTER").string())))
+        << fake.errors[0].toStdString();
     boot->hide();
 
     // Qt's own texts come from Qt's Italian translation.
