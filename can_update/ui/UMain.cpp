@@ -331,8 +331,8 @@ void TFMain::Wait_Transfer()
     connect(&check, &QTimer::timeout, this, [this] {
         if (USB_CAN->Request.load() == Idle) T_AutoTimer();
     });
-    // The bar starts from this transfer's position, not where the last one ended.
     connect(&check, &QTimer::timeout, this, &TFMain::Show_Search);
+    // The bar starts from this transfer's position, not where the last one ended.
     (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr));
     T_Auto->start();
     check.start();

@@ -184,7 +184,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         if (k >= page.shown)
             continue;
         const std::string name = Lang_Name(SL_Languages[page.first + k].toStdString());
-        L_L[k]->setText(Q(name));
+        Set_Elided_Text(L_L[k], Q(name));
         const std::optional<std::string> flag = Lang_Flag(Language_Dirs(app_.state), name);
         QPixmap picture;
         if (flag && picture.load(Q(*flag)))

@@ -241,24 +241,35 @@ void TFStruttoreFirmWare::Fit_Layout()
     const int link_width = Fitting_Width(125, {L_Vardelo});
     const int link_left = std::max(second + button_width + 16, std::min(565, Client_Width - 4 - link_width));
     const int width = std::max(Client_Width, link_left + link_width + 4);
+    // The two lines of the configuration's frame keep their 13-pixel step (lines of the
+    // default font overlap by three pixels of empty line spacing) unless the font needs more;
+    // the steps move down by what the frame grew.
+    const int line = std::max(15, L_Name_Conf_L2->fontMetrics().height());
+    const int line_step = std::max(13, line - 3);
+    const int down = std::max(0, 5 + line_step + line + 2 - 36);
 
-    L_Begin->resize(label_width, L_Begin->height());
-    for (QLabel* step : L_Step) step->resize(label_width, step->height());
-    const std::pair<QPushButton*, int> columns[] = {
-        {Btn_New, first},         {Btn_Open, second},         {Btn_Prm_Gen, first},       {Btn_COB_Request, first},
-        {Btn_COB_Setting, first}, {Btn_Set_Groups, second},   {Btn_CreateBin, first},     {Btn_CreateBin_USB, second},
+    L_Begin->setGeometry(16, 84 + down / 2, label_width, L_Begin->height());
+    P_Conf->setGeometry(first, 70, width - 10 - first, 36 + down);
+    L_Name_Conf->setGeometry(first + 7, 75, width - 10 - first - 14, line);
+    L_Name_Conf_L2->setGeometry(first + 7, 75 + line_step, width - 10 - first - 14, line);
+    for (int i = 0; i < 8; ++i) {
+        const int top = (i < 5 ? Row_Tops[i] : Row_Tops[4] + 44 * (i - 4)) + 16 + down;
+        L_Step[i]->setGeometry(16, top, label_width, L_Step[i]->height());
+    }
+    const std::tuple<QPushButton*, int, int> steps[] = {
+        {Btn_New, 0, first},         {Btn_Open, 0, second},       {Btn_Prm_Gen, 1, first},
+        {Btn_COB_Request, 2, first}, {Btn_COB_Setting, 3, first}, {Btn_Set_Groups, 3, second},
+        {Btn_CreateBin, 4, first},   {Btn_CreateBin_USB, 4, second},
     };
-    for (const auto& [button, left] : columns) button->setGeometry(left, button->y(), button_width, button->height());
-    P_Conf->setGeometry(first, 70, width - 10 - first, 36);
-    L_Name_Conf->setGeometry(first + 7, 75, width - 10 - first - 14, 15);
-    L_Name_Conf_L2->setGeometry(first + 7, 88, width - 10 - first - 14, 15);
-    L_Vardelo->setGeometry(link_left, L_Vardelo->y(), link_width, L_Vardelo->height());
+    for (const auto& [button, row, left] : steps)
+        button->setGeometry(left, Row_Tops[row] + down, button_width, button->height());
+    L_Vardelo->setGeometry(link_left, Row_Tops[4] + 16 + down, link_width, L_Vardelo->height());
     const int shift = width - Client_Width;
     QPushButton* const title_buttons[] = {Btn_Info, Btn_Opz, Btn_Close};
     for (int i = 0; i < 3; ++i) title_buttons[i]->move(Title_Button_Lefts[i] + shift, 8);
     LL_Update->resize(Title_Button_Lefts[0] + shift - 6 - LL_Update->x(), LL_Update->height());
-    Bevel1->resize(width - 20, 1);
-    setFixedSize(width, height());
+    Bevel1->setGeometry(10, Row_Tops[4] + 51 + down, width - 20, 1);
+    setFixedSize(width, Row_Tops[4] + 152 + down);
 }
 
 void TFStruttoreFirmWare::Set_Lang()

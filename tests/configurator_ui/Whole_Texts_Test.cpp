@@ -99,6 +99,14 @@ TEST_F(Whole_Texts_Test, Captions_Fit_In_Every_Window_In_Each_Language_And_A_Lar
             SCOPED_TRACE(std::string(language) + " at " + std::to_string(point_size) + " points");
             Restart_In(language);
             Expect_Captions_Whole(main_window.get());
+            // The configuration's two lines are as high as the font and stay in their frame.
+            const QRect frame = Find<QFrame>(main_window.get(), "P_Conf")->geometry();
+            QLabel* line_1 = Find<QLabel>(main_window.get(), "L_Name_Conf");
+            QLabel* line_2 = Find<QLabel>(main_window.get(), "L_Name_Conf_L2");
+            EXPECT_GE(line_2->height(), line_2->fontMetrics().height());
+            EXPECT_GE(line_2->y() - line_1->y(), line_1->fontMetrics().height() - 3);
+            EXPECT_TRUE(frame.contains(line_1->geometry()) && frame.contains(line_2->geometry()));
+            EXPECT_LT(frame.bottom(), Find<QPushButton>(main_window.get(), "Btn_New")->y());
             QDialog* const windows[] = {main_window->FNew_Project,    main_window->FOpenConf,
                                         main_window->FSoftOptions,    main_window->FParGen,
                                         main_window->FCOB_Request_824, main_window->FCOB_Setting_824,
