@@ -1,7 +1,6 @@
 #include "Widgets.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMouseEvent>

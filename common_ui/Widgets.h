@@ -44,11 +44,10 @@ protected:
 // Moves a window to the middle of the screen it is on.
 void Center_On_Screen(QWidget* window);
 
-// Windows of a fixed layout give a control its width in pixels; a translated caption or a
-// larger font may need more.
-// The width `control` needs to show its caption whole with its current font and style: the
-// text and the style's margins for a button, the widest entry for a drop-down list, the size
-// hint of a label or check box; its own width for a control without a caption.
+// Windows of a fixed layout give a control its width in pixels, and a translated caption or a
+// larger font may need more. The width `control` needs to show its caption whole with its
+// current font and style: the text and the style's margins for a button, the widest entry for
+// a drop-down list, the size hint of a label or check box; its own width without a caption.
 int Caption_Width(const QWidget* control);
 // At least `width`, and as wide as the widest caption of `controls` needs.
 int Fitting_Width(int width, std::initializer_list<const QWidget*> controls);
