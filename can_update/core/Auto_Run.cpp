@@ -287,6 +287,20 @@ std::string Auto_Status_Text(Auto_Line line, Step_Status status) { return Lookup
 Rgb Auto_Status_Colour(Init_Status status) { return Lookup(status).Colour; }
 Rgb Auto_Status_Colour(Auto_Line line, Step_Status status) { return Lookup(line, status).Colour; }
 
+namespace {
+bool Never_Started(Step_Status status) { return status == Step_Status::Waiting; }
+}
+
+std::string Auto_Final_Text(Auto_Line line, Step_Status status)
+{
+    return Never_Started(status) ? "Not Started" : Auto_Status_Text(line, status);
+}
+
+Rgb Auto_Final_Colour(Auto_Line line, Step_Status status)
+{
+    return Never_Started(status) ? Grey : Auto_Status_Colour(line, status);
+}
+
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end)
 {
     std::uint32_t d = cur - start, t = end - start;

@@ -49,6 +49,10 @@ struct Rgb {
 };
 Rgb Auto_Status_Colour(Init_Status status);
 Rgb Auto_Status_Colour(Auto_Line line, Step_Status status);
+// A step line once the run has ended: a step still "Waiting..." never started, and says so in
+// grey; every other status shows what it showed during the run.
+std::string Auto_Final_Text(Auto_Line line, Step_Status status);
+Rgb Auto_Final_Colour(Auto_Line line, Step_Status status);
 
 // Position of the progress bar: 0 when nothing is to be done or done, at most 100.
 int Progress_Percent(std::uint32_t cur, std::uint32_t start, std::uint32_t end);

@@ -62,16 +62,21 @@ bool Boot_Session::Identify()
            Verdict::Yes;
 }
 
-int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop)
+int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop, std::atomic<int>* trying)
 {
+    const auto say_trying = [&](int i) {
+        if (trying) *trying = i;
+    };
     Link.Set_Up_Adapter(Bit_Rate_Of(index));
     if (index != 0) {
+        say_trying(index);
         Boot_Request(Boot_Request_Pause_Ms);
         // A negative index (an argument that is not a number) never counts as found.
         const bool found = Identify();
         return found && index > 0 ? index : -1;
     }
     for (int i = First_Scan_Index; i <= Last_Scan_Index && !stop; ++i) {
+        say_trying(i);
         Link.SendLine(Baud_Rate_Command(Bit_Rate_Of(i)));
         Link.Clock().Sleep(Rate_Switch_Pause_Ms);
         Boot_Request(Scan_Boot_Request_Pause_Ms);

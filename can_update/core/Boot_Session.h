@@ -50,8 +50,9 @@ public:
     explicit Boot_Session(Adapter_Link& link) : Link(link) {}
 
     // The index of the bit rate at which the boot loader answered, or -1. Index 0 scans the
-    // rates from 20000 up; a scan ends after the rate in hand once `stop` is set.
-    int SearchDevice(int index, const std::atomic<bool>& stop);
+    // rates from 20000 up; a scan ends after the rate in hand once `stop` is set. `trying`, when
+    // given, holds the index of the rate being tried, for a window to show.
+    int SearchDevice(int index, const std::atomic<bool>& stop, std::atomic<int>* trying = nullptr);
     // Sends the device back to its application; nothing is awaited.
     void GoToApplication();
 

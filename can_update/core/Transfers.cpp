@@ -222,6 +222,7 @@ void TUSB_CAN::Serve_Write_Buffer()
 void TUSB_CAN::Serve_Search()
 {
     SearchResult = SearchDevice(SearchIndex);
+    SearchTrying = 0;
     if (Stopping && SearchResult <= 0) {
         Fail_Request("Stopped by the user");
         return;

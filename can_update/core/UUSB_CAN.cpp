@@ -144,7 +144,7 @@ std::string TUSB_CAN::Take_Link_Error()
     return std::exchange(Link_Error_Text, std::string{});
 }
 
-int TUSB_CAN::SearchDevice(int index) { return Boot.SearchDevice(index, Stopping); }
+int TUSB_CAN::SearchDevice(int index) { return Boot.SearchDevice(index, Stopping, &SearchTrying); }
 
 void TUSB_CAN::GoToApplication() { Boot.GoToApplication(); }
 

@@ -108,6 +108,8 @@ public:
     std::uint32_t ImageStart = 0, ImageEnd = 0, ImageSum = 0;
     int SearchIndex = 0;
     int SearchResult = -1;
+    // The bit-rate index the running search is trying, for a window to show; 0 when none runs.
+    std::atomic<int> SearchTrying{0};
 
     // The session the requests run on; its CmdText is the last message sent.
     const Boot_Session& Session() const { return Boot; }

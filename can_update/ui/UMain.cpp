@@ -292,7 +292,7 @@ void TFMain::Link_Lost()
     Btn_DisconnectClick();
     Label11->clear();
     GPB->setValue(0);
-    if (Label7->text() == QLatin1String("Searching...")) Label7->setText(QStringLiteral("---"));
+    if (Label7->text().startsWith(QLatin1String("Searching"))) Label7->setText(QStringLiteral("---"));
     if (Label9->text() == QLatin1String("Reading project...")) Label9->setText(QStringLiteral("---"));
 }
 
@@ -352,13 +352,38 @@ void TFMain::Wait_Transfer()
     connect(&check, &QTimer::timeout, this, [this] {
         if (USB_CAN->Request.load() == Idle) T_AutoTimer();
     });
+    connect(&check, &QTimer::timeout, this, &TFMain::Show_Search);
     // The bar starts from this transfer's position, not where the last one ended.
     (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr));
     T_Auto->start();
     check.start();
+    Show_Search();
     if (USB_CAN->Request.load() != Idle) loop.exec();
     T_AutoTimer();
+    Show_Search();
     Wait_Loop = nullptr;
+}
+
+void TFMain::Show_Search()
+{
+    const int trying = USB_CAN && USB_CAN->Request.load() == SearchBus ? USB_CAN->SearchTrying.load() : 0;
+    const std::string rate = trying > 0 ? BitRateName(trying) : std::string();
+    const int shown = rate.empty() ? 0 : trying;
+    if (shown == Shown_Search) return;
+    if (shown != 0) {
+        const QString text = QStringLiteral("Searching at %1...").arg(QString::fromStdString(rate));
+        (AutoMode ? LInit : Label7)->setText(text);
+        // The search has no progress of its own: a moving bar says that it works.
+        if (AutoMode) ProgressBar1->setRange(0, 0);
+    } else {
+        if (AutoMode) {
+            LInit->setText(QString::fromStdString(Auto_Status_Text(Shown_Init)));
+            ProgressBar1->setRange(0, 100);
+        } else {
+            Label7->setText(QStringLiteral("Searching..."));
+        }
+    }
+    Shown_Search = shown;
 }
 
 void TFMain::T_AutoTimer()
@@ -379,14 +404,30 @@ std::unique_ptr<TUSB_CAN> TFMain::New_Worker() { return std::make_unique<TUSB_CA
 
 void TFMain::ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project)
 {
+    Shown_Init = init;
+    Shown_Firmware = firmware;
+    Shown_Project = project;
     const auto paint = [](QLabel* label, const std::string& text, Rgb colour) {
         label->setText(QString::fromStdString(text));
         label->setStyleSheet(Colour_Style(colour));
     };
-    paint(LInit, Auto_Status_Text(init), Auto_Status_Colour(init));
+    // The INIT line shows the search until it ends.
+    if (Shown_Search == 0) paint(LInit, Auto_Status_Text(init), Auto_Status_Colour(init));
     paint(LFirm, Auto_Status_Text(Auto_Line::Firmware, firmware), Auto_Status_Colour(Auto_Line::Firmware, firmware));
     paint(LProj, Auto_Status_Text(Auto_Line::Project, project), Auto_Status_Colour(Auto_Line::Project, project));
     Repaint();
+}
+
+void TFMain::Show_Final_Status()
+{
+    const std::tuple<QLabel*, Auto_Line, Step_Status> lines[2] = {{LFirm, Auto_Line::Firmware, Shown_Firmware},
+                                                                   {LProj, Auto_Line::Project, Shown_Project}};
+    for (const auto& [label, line, status] : lines) {
+        label->setText(QString::fromStdString(Auto_Final_Text(line, status)));
+        label->setStyleSheet(Colour_Style(Auto_Final_Colour(line, status)));
+    }
+    // Every step ended "OK": the last transfer is done, whatever position it left the bar in.
+    if (Last_Run.Success) ProgressBar1->setValue(100);
 }
 
 void TFMain::T_Avvio_AutoTimer()
@@ -395,7 +436,11 @@ void TFMain::T_Avvio_AutoTimer()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     struct Finish {
         TFMain& W;
-        ~Finish() { W.Run_Finished = true; }
+        ~Finish()
+        {
+            W.Run_Finished = true;
+            W.Show_Final_Status();
+        }
     } finish{*this};
     USB_CAN = New_Worker();
     Window_Host host(*this);

@@ -53,6 +53,9 @@ public:
     void ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project);
     // The ports of the system; tests put their own list in place before a refresh.
     std::function<std::vector<Port_Entry>()> Enum_Ports;
+    // While the worker searches the device: the bit rate it tries (and, on the automatic
+    // panel, a moving bar); once the search has ended, the texts of before.
+    void Show_Search();
 
     // " UPDATE "
     QGroupBox* GB_Update;
@@ -118,6 +121,8 @@ private:
     void Pause(int ms);
     void Set_Busy(bool busy);
     void Repaint();
+    // The automatic panel's lines once the run has ended (steps that never started say so).
+    void Show_Final_Status();
     // Adds a line to L_Run_Note and makes room for it below the window's fixed layout.
     void Add_Note(const QString& text);
     // After a link failure in the manual window: the port is gone, and no step is running.
@@ -134,4 +139,8 @@ private:
     QEventLoop* Wait_Loop = nullptr;
     // The port the user picked or connected, by its stable name: a refresh selects it again.
     std::string Chosen_Port;
+    // What the automatic panel's lines show, and the bit-rate index shown as tried (0: none).
+    Init_Status Shown_Init = Init_Status::Waiting;
+    Step_Status Shown_Firmware = Step_Status::Not_Used, Shown_Project = Step_Status::Not_Used;
+    int Shown_Search = 0;
 };

@@ -257,6 +257,7 @@ const Builtin_Text Texts[] = {
     {740, "Select the COM port for the Update"},
     {741, "Select the Baudrate of CAN"},
     {742, "Error!!! The update program cannot be started: "},
+    {743, "Error!!! The update cannot start, a file it needs is missing: "},
     {800, "Row Already used. Do you want to overwrite the values?"},
     {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {802, "Error!!! Copy a valid row before Paste it"},

@@ -1,5 +1,6 @@
 #include "Program_State.h"
 
+#include "Blank_Trim.h"
 #include "Entry_Name.h"
 #include "Settings_File.h"
 #include "ULanguage.h"
@@ -103,10 +104,17 @@ bool Version_Check_Enabled(const Program_State& state)
     return state.Enable_Internet && state.Enable_Update;
 }
 
+std::string Conf_Display_Name(const std::string& name)
+{
+    const bool hidden_blank = name.empty() || Is_Blank_Char(name.front()) || Is_Blank_Char(name.back()) ||
+                              name.find("  ") != std::string::npos;
+    return hidden_blank ? '"' + name + '"' : name;
+}
+
 Conf_Labels Conf_Label_Texts(const Program_State& state, const Message_Catalogue& catalogue)
 {
     if (!state.Conf_Dir.empty())
-        return {catalogue.Get(11), state.Conf_Name};
+        return {catalogue.Get(11), Conf_Display_Name(state.Conf_Name)};
     return {catalogue.Get(9), catalogue.Get(10)};
 }
 

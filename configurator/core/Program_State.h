@@ -64,8 +64,13 @@ void Apply_Setting_Defaults(Program_State& state);
 // Whether the periodic version check runs.
 bool Version_Check_Enabled(const Program_State& state);
 
-// Texts of the main window's two configuration labels: entry 11 and the name while a
-// configuration is active, else entries 9 and 10.
+// A configuration's name as the windows show it: in double quotes when a blank in it would
+// not be seen (at either end, two in a row, or nothing but blanks), so that "Plant A" and
+// "Plant A " look different. A name never holds a double quote, so the quotes are unambiguous.
+std::string Conf_Display_Name(const std::string& name);
+
+// Texts of the main window's two configuration labels: entry 11 and the name (as
+// Conf_Display_Name shows it) while a configuration is active, else entries 9 and 10.
 struct Conf_Labels {
     std::string first;
     std::string second;

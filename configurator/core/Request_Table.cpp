@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -183,6 +184,21 @@ std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table)
     for (int row = 1; row <= used; ++row)
         if (auto entry = Check_Row(table, row, rules)) return Request_Check_Failure{row, *entry};
     return std::nullopt;
+}
+
+int Check_Failure_Column(Request_Kind kind, int entry)
+{
+    using namespace Request_Col;
+    const Rule_Entries& rules = kind == Request_Kind::Read ? Read_Rules : Write_Rules;
+    const std::pair<int, int> columns[] = {
+        {rules.can_type_missing, CAN_Type}, {rules.cob_11, COB},           {rules.cob_29, COB},
+        {rules.address_device, ID_Modbus},  {rules.register_address, Address_Word},
+        {rules.type_missing, Type},         {rules.quantity_64, Quantity}, {rules.quantity_4, Quantity},
+        {rules.cyclic_time, Read_CycTime},
+    };
+    for (const auto& [rule, column] : columns)
+        if (rule != 0 && rule == entry) return column;
+    return 0;
 }
 
 int Not_Selected_Entry(Request_Kind kind, int column)

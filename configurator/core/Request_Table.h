@@ -107,6 +107,10 @@ struct Request_Check_Failure {
 // Checks rows 1..500 up to the first blank COB-ID; the first failure, or nothing.
 std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table);
 
+// The data column whose cell a failed rule is about (the COB-ID for both COB-ID ranges, the
+// N° Register for both quantity ranges); 0 for an entry that is no rule of the kind.
+int Check_Failure_Column(Request_Kind kind, int entry);
+
 // The rule a list column fails with while its cell is empty ("!! CAN Type not selected",
 // "!! Type not selected"); 0 for a column without a list.
 int Not_Selected_Entry(Request_Kind kind, int column);

@@ -27,6 +27,24 @@ std::string Update_Options(std::string parameter, int update_option, bool read_b
     return parameter;
 }
 
+std::vector<std::string> Missing_Update_Files(const Update_Choice& choice)
+{
+    const char sep = std::filesystem::path::preferred_separator;
+    const bool firmware = choice.update_option == 0 || choice.update_option == 1;
+    const bool images = choice.update_option == 0 || choice.update_option == 2;
+    std::vector<std::string> needed;
+    if (firmware) needed.push_back(choice.master_dir + sep + Firmware_File_Name);
+    if (images)
+        for (const char* image : {"bank_PG.bin", "bank_Polls.bin"})
+            needed.push_back(choice.conf_dir + sep + "bin" + sep + image);
+    std::vector<std::string> missing;
+    for (const std::string& file : needed) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) missing.push_back(file);
+    }
+    return missing;
+}
+
 std::string Build_Update_Parameters(const Update_Choice& choice)
 {
     const char sep = std::filesystem::path::preferred_separator;

@@ -1,6 +1,7 @@
 #pragma once
 // The parameter string the update window hands to the update tools.
 #include <string>
+#include <vector>
 
 enum class Update_Variant { USB = 2, CAN = 3 };
 
@@ -21,6 +22,11 @@ std::string Update_Options(std::string parameter, int update_option, bool read_b
 // The whole string: port piece, bit-rate index (CAN), operation words, the quoted firmware
 // file and the quoted image folder, which ends with a separator right before its quote.
 std::string Build_Update_Parameters(const Update_Choice& choice);
+
+// The files the chosen operations need that are not there (not a regular file), firmware
+// first, then the two images: the tool would otherwise search the device for minutes and then
+// end without naming them. Empty when everything is in place.
+std::vector<std::string> Missing_Update_Files(const Update_Choice& choice);
 
 // File names of the two tools beside the configurator.
 inline constexpr const char* CAN_Update_Tool = "CAN_20958_Update";

@@ -8,6 +8,9 @@
 struct App_Context {
     Program_State state;
     Message_Catalogue catalogue;
+    // The language the catalogue was last rebuilt for: the saved one at start-up, a picked one
+    // after a confirmed pick (which is saved only by OK of the options window).
+    std::string Texts_Language;
 
     QString Text(int index) const { return QString::fromStdString(catalogue.Get(index)); }
 };

@@ -3,8 +3,10 @@
 #include "Guarded.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -21,8 +23,16 @@ public:
     {
         auto* box = new QComboBox(parent);
         box->setEditable(false);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->addItems(items_);
         return box;
+    }
+    // The list shows its entries whole even in a column the user narrowed.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        QRect rect = option.rect;
+        rect.setWidth(std::max(rect.width(), editor->sizeHint().width()));
+        editor->setGeometry(rect);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -90,12 +100,15 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
     }
     setCurrentCell(0, 1);
     Guarded_Connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
+    Guarded_Connect(this, &QTableWidget::itemChanged, this, &Request_Grid::Grow_Column_For);
+    Fit_Columns();
 }
 
 void Request_Grid::Set_Headers(const QStringList& headers, const QStringList& hints)
 {
     for (int c = 0; c <= last_column_ && c < headers.size(); ++c) horizontalHeaderItem(c)->setText(headers[c]);
     for (int c = 1; c <= last_column_ && c - 1 < hints.size(); ++c) horizontalHeaderItem(c)->setToolTip(hints[c - 1]);
+    Fit_Columns();
 }
 
 void Request_Grid::Set_Options(std::function<bool()> jump_field_tables, std::function<bool()> double_click_auto_size)
@@ -106,8 +119,71 @@ void Request_Grid::Set_Options(std::function<bool()> jump_field_tables, std::fun
 
 void Request_Grid::Show_Table(const Request_Table& table)
 {
-    for (int r = 1; r <= Request_Rows; ++r)
-        for (int c = 1; c <= last_column_; ++c) item(r - 1, c)->setText(QString::fromStdString(table.Cell(r, c)));
+    {
+        // One measure per column afterwards, not one per cell set.
+        const QSignalBlocker quiet(this);
+        for (int r = 1; r <= Request_Rows; ++r)
+            for (int c = 1; c <= last_column_; ++c) item(r - 1, c)->setText(QString::fromStdString(table.Cell(r, c)));
+    }
+    Grow_Columns();
+}
+
+const Request_Column* Request_Grid::Column_Of(int column) const
+{
+    for (const Request_Column& c : Request_Columns(kind_))
+        if (c.column == column) return &c;
+    return nullptr;
+}
+
+int Request_Grid::Content_Width(int column, bool with_list) const
+{
+    int width = std::max(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+    if (with_list) {
+        // Each entry fits as a cell shows it once picked (the open list may be wider).
+        const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+        if (const Request_Column* c = Column_Of(column))
+            for (const char* entry : c->items)
+                width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(entry)) + margins);
+    }
+    return width;
+}
+
+void Request_Grid::Fit_Columns()
+{
+    for (const Request_Column& column : Request_Columns(kind_))
+        setColumnWidth(column.column, std::max(column.width, Content_Width(column.column, true)));
+}
+
+void Request_Grid::Grow_Columns()
+{
+    for (int c = 1; c <= last_column_; ++c) {
+        const int needed = sizeHintForColumn(c);
+        if (needed > columnWidth(c)) setColumnWidth(c, needed);
+    }
+}
+
+void Request_Grid::Grow_Column_For(QTableWidgetItem* changed)
+{
+    const int c = changed ? changed->column() : 0;
+    if (c < 1) return;
+    const int needed = sizeHintForIndex(indexFromItem(changed)).width() + (showGrid() ? 1 : 0);
+    if (needed > columnWidth(c)) setColumnWidth(c, needed);
+}
+
+void Request_Grid::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Fit_Columns();
+}
+
+void Request_Grid::Edit_Cell(int row, int column)
+{
+    QTableWidgetItem* cell = item(row - 1, column);
+    if (!cell) return;
+    setCurrentCell(row - 1, column);
+    scrollToItem(cell);
+    setFocus(Qt::OtherFocusReason);
+    editItem(cell);
 }
 
 void Request_Grid::Commit_Editor()
@@ -160,10 +236,7 @@ Cell_Range Request_Grid::Selected_Cells() const
 void Request_Grid::Grid_Header_DblClick(int column)
 {
     if (!auto_size_() || column < 0 || column > last_column_) return;
-    const QFontMetrics cells(font());
-    int width = QFontMetrics(horizontalHeaderItem(column)->font()).horizontalAdvance(horizontalHeaderItem(column)->text());
-    for (int r = 0; r < rowCount(); ++r) width = std::max(width, cells.horizontalAdvance(item(r, column)->text()));
-    setColumnWidth(column, width);
+    setColumnWidth(column, Content_Width(column, false));
 }
 
 bool Request_Grid::Enter_Move()

@@ -21,7 +21,7 @@ public:
     // Options read at each key press or double click.
     void Set_Options(std::function<bool()> jump_field_tables, std::function<bool()> double_click_auto_size);
 
-    void Show_Table(const Request_Table& table);   // model -> cells
+    void Show_Table(const Request_Table& table);   // model -> cells; columns widen to new texts
     void Read_Table(Request_Table& table) const;   // cells -> model
     void Commit_Editor();                          // an open cell editor writes its text
 
@@ -33,8 +33,16 @@ public:
     Cell_Range Selected_Cells() const;
     Request_Kind Kind() const { return kind_; }
 
-    // Grid_Header_DblClick: sizes column `column` to its widest text when the option is on.
+    // Grid_Header_DblClick: sizes column `column` to its widest text (header or cell, with the
+    // room the cell needs around it) when the option is on.
     void Grid_Header_DblClick(int column);
+
+    // Every data column as wide as its header, its cells and its list entries need with the
+    // current font, and never narrower than its own width.
+    void Fit_Columns();
+    // The cell the user must correct: current, scrolled into view, its editor open with the
+    // text selected (a list cell opens its list).
+    void Edit_Cell(int row, int column);
 
 signals:
     // Ctrl+C and Ctrl+V (the platform's copy and paste keys) outside a cell editor.
@@ -43,9 +51,18 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool Enter_Move();   // Grid_Enter_Key: true when the key was swallowed
+    // The width column `column` needs to show its header and every cell whole; with
+    // `with_list`, also each entry of its drop-down list.
+    int Content_Width(int column, bool with_list) const;
+    // Widens columns whose texts no longer fit; a column the user narrowed stays so until
+    // a text in it is wider than it.
+    void Grow_Columns();
+    void Grow_Column_For(QTableWidgetItem* item);
+    const Request_Column* Column_Of(int column) const;
 
     Request_Kind kind_;
     int last_column_;

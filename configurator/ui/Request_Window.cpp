@@ -7,12 +7,16 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind kind,
@@ -85,6 +89,14 @@ void Request_Window::Set_Lang()
         button->setText(app_.Text(caption));
         button->setToolTip(app_.Text(hint));
     }
+    // 110 pixels each at least; a longer caption widens all six alike.
+    const int width = Fitting_Width(110, {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow});
+    int left = 16;
+    for (const auto& [button, caption, hint] : buttons) {
+        button->setGeometry(left, 6, width, 28);
+        left += width + 8;
+    }
+    setMinimumWidth(left + 8);
     Act_Import_CSV->setText(app_.Text(Transfer_Entry::Import_Menu));
     Act_Export_CSV->setText(app_.Text(Transfer_Entry::Export_Menu));
     const Request_Kind kind = sga->Kind();
@@ -105,6 +117,9 @@ void Request_Window::showEvent(QShowEvent* event)
 
 void Request_Window::Load()
 {
+    // A cell editor left open when the window was closed (after a failed check, say) must not
+    // write its old text into the table read now.
+    sga->Commit_Editor();
     const std::string file = File();
     QString message;
     try {
@@ -114,9 +129,24 @@ void Request_Window::Load()
         message = Q(Load_Error_Text(e.what(), file));
     }
     Table_To_Grid();
+    sga->Fit_Columns();
+    Fit_Width();
     sga->setCurrentCell(0, 1);
     // Over the window, once it is up.
     if (!message.isEmpty()) QTimer::singleShot(0, this, [this, message] { App_Dialogs().Error(this, message); });
+}
+
+void Request_Window::Fit_Width()
+{
+    // Columns that grew for their texts are all in view when the window opens, as far as the
+    // screen allows; the laid-out width is the least.
+    const int table = sga->horizontalHeader()->length() + sga->verticalScrollBar()->sizeHint().width() +
+                      2 * sga->frameWidth();
+    int wanted = std::max(width(), table);
+    if (const QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted <= width()) return;
+    resize(wanted, height());
+    Center_On_Screen(this);
 }
 
 void Request_Window::Grid_To_Table()
@@ -137,6 +167,8 @@ bool Request_Window::Controllo_dati()
         App_Dialogs().Error(this, Q(Request_Check_Text(sga->Kind(), *failure, [this](int entry) {
                                 return app_.catalogue.Get(entry);
                             })));
+        // Once the box is closed, the user types the correction straight into the cell.
+        if (const int column = Check_Failure_Column(sga->Kind(), failure->entry)) sga->Edit_Cell(failure->row, column);
         return false;
     }
     return true;

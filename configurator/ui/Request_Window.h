@@ -60,6 +60,7 @@ protected:
     App_Context& app_;
 
 private:
+    void Fit_Width();
     void Grid_To_Table();
     void Table_To_Grid();
     QString Csv_Filter() const;

@@ -15,6 +15,8 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Client_Width = 449;
@@ -135,6 +137,14 @@ void TFBoot::Set_Lang()
     Btn_Cancel->setToolTip(app_.Text(Cancel_Hint));
     Btn_Update->setText(app_.Text(Update));
     Btn_Update->setToolTip(app_.Text(Update_Hint));
+
+    // Longer captions widen their controls inside the window's fixed width.
+    const int room = Client_Width - 32;
+    CB_Update_Options->resize(std::min(room, Fitting_Width(250, {CB_Update_Options})), CB_Update_Options->height());
+    const int cancel_width = std::min(room / 2 - 4, Fitting_Width(160, {Btn_Cancel}));
+    const int update_width = std::min(room - cancel_width - 8, Fitting_Width(200, {Btn_Update}));
+    Btn_Cancel->resize(cancel_width, Btn_Cancel->height());
+    Btn_Update->setGeometry(Client_Width - 16 - update_width, Btn_Update->y(), update_width, Btn_Update->height());
 }
 
 void TFBoot::showEvent(QShowEvent* event)
@@ -216,6 +226,15 @@ void TFBoot::Btn_UpdateClick()
     choice.master_dir = app_.state.Master_Dir;
     choice.conf_dir = app_.state.Conf_Dir;
     const std::string tool = Join_Path(app_.state.Program_Dir, can ? CAN_Update_Tool : USB_Update_Tool);
+
+    // A missing file would have the tool search the device for minutes and end without naming it.
+    const std::vector<std::string> missing = Missing_Update_Files(choice);
+    if (!missing.empty()) {
+        QString text = app_.Text(Boot_Entry::File_Missing);
+        for (std::size_t i = 0; i < missing.size(); ++i) text += (i ? "\n" : "") + Q(missing[i]);
+        App_Dialogs().Error(this, text);
+        return;
+    }
 
     std::string parameters = Build_Update_Parameters(choice);
     // A workspace chosen with --workspace goes on to our update tool, so both use one workspace.

@@ -35,6 +35,7 @@ inline constexpr int CAN_Description = 739;
 inline constexpr int CAN_COM_Port_Label = 740;
 inline constexpr int CAN_Baud_Label = 741;
 inline constexpr int Tool_Not_Started = 742;   // then the tool's path and why
+inline constexpr int File_Missing = 743;       // then the missing files, one a line
 } // namespace Boot_Entry
 
 class QCheckBox;

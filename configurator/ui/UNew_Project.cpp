@@ -43,6 +43,11 @@ void TFNew_Project::Set_Lang()
     Btn_Cancel->setText(app_.Text(Cancel));
     Btn_Cancel->setToolTip(app_.Text(Cancel_Hint));
     E_New_Proj->setToolTip(app_.Text(Name_Hint));
+
+    // Longer captions widen the buttons, leftwards from the right edge.
+    const int width = Fitting_Width(85, {Btn_OK, Btn_Cancel});
+    Btn_Cancel->setGeometry(315 - width, Btn_Cancel->y(), width, Btn_Cancel->height());
+    Btn_OK->setGeometry(315 - 2 * width - 11, Btn_OK->y(), width, Btn_OK->height());
 }
 
 void TFNew_Project::showEvent(QShowEvent* event)

@@ -38,8 +38,8 @@ TFOpenConf::TFOpenConf(App_Context& app, QWidget* parent)
     Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Guarded_Connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < ListBox1->count())
-            Name_Conf = ListBox1->item(row)->text();
+        if (row >= 0 && row < SL.size())
+            Name_Conf = SL[row];
     });
     Guarded_Connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     setMinimumSize(300, 250);
@@ -55,8 +55,9 @@ void TFOpenConf::resizeEvent(QResizeEvent* event)
         l->resize(w - 24, l->height());
     L_List->setGeometry(16, 64, w - 32, 18);
     ListBox1->setGeometry(16, 84, w - 32, h - 84 - 48);
-    Btn_Cancel->setGeometry(w - 16 - 85, h - 40, 85, 30);
-    Btn_OK->setGeometry(w - 16 - 85 - 10 - 85, h - 40, 85, 30);
+    const int button_width = Fitting_Width(85, {Btn_OK, Btn_Cancel});
+    Btn_Cancel->setGeometry(w - 16 - button_width, h - 40, button_width, 30);
+    Btn_OK->setGeometry(w - 16 - 2 * button_width - 10, h - 40, button_width, 30);
     QDialog::resizeEvent(event);
 }
 
@@ -90,7 +91,8 @@ void TFOpenConf::showEvent(QShowEvent* event)
     Load_Existing_Configuration();
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
-    ListBox1->addItems(SL);
+    // The list shows each name so that its blanks can be seen; SL keeps the names themselves.
+    for (const QString& name : SL) ListBox1->addItem(Q(Conf_Display_Name(name.toStdString())));
     const int i = Preselect_Conf(To_Std(SL), Active_Conf_Name(app_.state));
     if (i >= 0) {
         ListBox1->setCurrentRow(i);

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +22,10 @@ namespace {
 constexpr int Client_Width = 312;
 constexpr int Group_Left = 8;
 constexpr int Group_Width = Client_Width - 2 * Group_Left;
+constexpr int List_Left = 84;     // the lists of the first rows
+constexpr int Field_Left = 148;   // every other field
+constexpr int Field_Width = Group_Width - Field_Left - 16;
+constexpr int Button_Width = 95;
 constexpr int Row_Step = 34;
 constexpr int First_Row = 24;
 constexpr int Field_Height = 21;
@@ -56,7 +61,7 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
 {
     setObjectName("FParGen");
     setModal(true);
-    Title_Panel(this, Q(app_.state.SW_Code), Client_Width);
+    P_Title = Title_Panel(this, Q(app_.state.SW_Code), Client_Width);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
 
     // CAN: bit rate, heartbeat switch, then the five heartbeat fields indented.
@@ -93,8 +98,8 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
     GB_Modbus_Master->setGeometry(Group_Left, modbus_top, Group_Width, modbus_height);
     const int modbus_bottom = modbus_top + modbus_height;
 
-    Btn_OK = New_Control<QPushButton>(this, "Btn_OK", {Client_Width / 2 - 100, modbus_bottom + 13, 95, 28});
-    Btn_Cancel = New_Control<QPushButton>(this, "Btn_Cancel", {Client_Width / 2 + 5, modbus_bottom + 13, 95, 28});
+    Btn_OK = New_Control<QPushButton>(this, "Btn_OK", {Client_Width / 2 - 100, modbus_bottom + 13, Button_Width, 28});
+    Btn_Cancel = New_Control<QPushButton>(this, "Btn_Cancel", {Client_Width / 2 + 5, modbus_bottom + 13, Button_Width, 28});
     for (QPushButton* b : {Btn_OK, Btn_Cancel}) b->setAutoDefault(false);
     Guarded_Connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     Guarded_Connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
@@ -104,6 +109,8 @@ TFParGen::TFParGen(App_Context& app, QWidget* parent)
     for (QComboBox* b : {CB_CAN_Baud, CB_CAN_HB_Type, CB_Baud_Modbus_Master, CB_Par_Modbus_Master})
         Guarded_Connect(b, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
     Guarded_Connect(CB_En_HeartBeat, &QCheckBox::clicked, this, &TFParGen::On_Change);
+    Guarded_Connect(CB_En_HeartBeat, &QCheckBox::toggled, this, &TFParGen::Enable_HeartBeat_Fields);
+    Enable_HeartBeat_Fields();
 
     Fix_Client_Size(this, Client_Width, modbus_bottom + 54);
     Set_Lang();
@@ -145,12 +152,66 @@ void TFParGen::Set_Lang()
         {Btn_Cancel, Cancel_Hint},
     };
     for (const auto& [widget, entry] : hints) widget->setToolTip(app_.Text(entry));
+    Fit_Layout();
+}
+
+void TFParGen::Fit_Layout()
+{
+    // The laid-out columns are the least: a longer label (a translation, a larger font) moves
+    // its column of fields to the right and widens the window.
+    const int list_left = std::max(List_Left, 16 + Fitting_Width(0, {L_CAN_Baud, L_Baud_Modbus_Master,
+                                                                      L_Par_Modbus_Master}) + 4);
+    const int field_left =
+        std::max({Field_Left, 32 + Fitting_Width(0, {L_CAN_HB_Time, L_CAN_HB_Cob, L_CAN_HB_Type, L_CAN_HB_NByte}) + 4,
+                  16 + Fitting_Width(0, {L_TO_Modbus_Master, L_CD_Modbus_Master}) + 4});
+    const int group_width = std::max({field_left + Field_Width + 16, 16 + Caption_Width(CB_En_HeartBeat) + 16,
+                                      32 + Caption_Width(L_CAN_HB_Data) + 16,
+                                      list_left + Fitting_Width(0, {CB_CAN_Baud, CB_CAN_HB_Type}) + 16});
+    const int field_width = group_width - field_left - 16;
+
+    for (QLabel* label : {L_CAN_Baud, L_Baud_Modbus_Master, L_Par_Modbus_Master})
+        label->resize(list_left - 4 - label->x(), label->height());
+    for (QLabel* label : {L_CAN_HB_Time, L_CAN_HB_Cob, L_CAN_HB_Type, L_CAN_HB_NByte, L_TO_Modbus_Master,
+                          L_CD_Modbus_Master})
+        label->resize(field_left - 4 - label->x(), label->height());
+    for (QComboBox* list : {CB_CAN_Baud, CB_Baud_Modbus_Master, CB_Par_Modbus_Master})
+        list->setGeometry(list_left, list->y(), group_width - list_left - 16, list->height());
+    for (QWidget* field : std::initializer_list<QWidget*>{E_CAN_HB_Time, E_CAN_HB_Cob, CB_CAN_HB_Type, E_CAN_HB_NByte,
+                                                          E_TO_Modbus_Master, E_CD_Modbus_Master})
+        field->setGeometry(field_left, field->y(), field_width, field->height());
+    CB_En_HeartBeat->resize(group_width - 32, CB_En_HeartBeat->height());
+    L_CAN_HB_Data->resize(group_width - 48, L_CAN_HB_Data->height());
+    E_CAN_HB_Data->resize(group_width - 48, E_CAN_HB_Data->height());
+    GB_CAN->resize(group_width, GB_CAN->height());
+    GB_Modbus_Master->resize(group_width, GB_Modbus_Master->height());
+
+    const int width = group_width + 2 * Group_Left;
+    const int button_width = Fitting_Width(Button_Width, {Btn_OK, Btn_Cancel});
+    Btn_OK->setGeometry(width / 2 - 5 - button_width, Btn_OK->y(), button_width, Btn_OK->height());
+    Btn_Cancel->setGeometry(width / 2 + 5, Btn_Cancel->y(), button_width, Btn_Cancel->height());
+    Resize_Title_Panel(P_Title, width);
+    Fix_Client_Size(this, width, height());
+}
+
+void TFParGen::Enable_HeartBeat_Fields()
+{
+    // The heartbeat's fields say nothing while it is off: they are kept, not checked, not edited.
+    const bool on = CB_En_HeartBeat->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{L_CAN_HB_Time, E_CAN_HB_Time, L_CAN_HB_Cob, E_CAN_HB_Cob,
+                                                      L_CAN_HB_Type, CB_CAN_HB_Type, L_CAN_HB_NByte, E_CAN_HB_NByte,
+                                                      L_CAN_HB_Data, E_CAN_HB_Data})
+        w->setEnabled(on);
 }
 
 void TFParGen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) Load();
+    if (event->spontaneous()) return;
+    Load();
+    // The keyboard starts in the first field, and the field shows that it has the focus (the
+    // style marks focus only once the keyboard has moved it).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    CB_CAN_Baud->setFocus(Qt::TabFocusReason);
 }
 
 void TFParGen::keyPressEvent(QKeyEvent* event)
@@ -204,9 +265,27 @@ bool TFParGen::Controllo_Dati()
     Controls_To_Values();
     if (const std::optional<int> entry = ::Controllo_Dati(editor_.Values())) {
         App_Dialogs().Error(this, app_.Text(*entry));
+        // Once the box is closed, the user types the correction straight into the field.
+        if (QLineEdit* field = Failed_Field(*entry)) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        }
         return false;
     }
     return true;
+}
+
+QLineEdit* TFParGen::Failed_Field(int entry) const
+{
+    using namespace ParGen_Entry;
+    const std::pair<int, QLineEdit*> fields[] = {
+        {HB_Time, E_CAN_HB_Time},   {HB_Cob_11, E_CAN_HB_Cob},          {HB_Cob_29, E_CAN_HB_Cob},
+        {HB_NByte, E_CAN_HB_NByte}, {HB_Data, E_CAN_HB_Data},           {Modbus_TimeOut, E_TO_Modbus_Master},
+        {Modbus_Cyclic_Delay, E_CD_Modbus_Master},
+    };
+    for (const auto& [check, field] : fields)
+        if (check == entry) return field;
+    return nullptr;
 }
 
 void TFParGen::Btn_OKClick()

@@ -84,9 +84,14 @@ protected:
 
 private:
     void Controls_To_Values();
+    void Fit_Layout();
+    void Enable_HeartBeat_Fields();
+    // The field a failed check (its catalogue entry) is about.
+    QLineEdit* Failed_Field(int entry) const;
 
     App_Context& app_;
     ParGen_Editor editor_;
+    QWidget* P_Title;
     QLabel* L_SW_Desc;
     QLabel* L_CAN_Baud;
     QLabel* L_CAN_HB_Time;

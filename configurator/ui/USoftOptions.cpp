@@ -16,9 +16,13 @@
 
 namespace {
 
+constexpr int Client_Width = 460;
+constexpr int Client_Height = 400;
+constexpr int Check_Box_Width = 400;
+
 QCheckBox* Check_Box(QWidget* parent, const char* name, int top)
 {
-    return New_Control<QCheckBox>(parent, name, {20, top, 400, 22});
+    return New_Control<QCheckBox>(parent, name, {20, top, Check_Box_Width, 22});
 }
 
 } // namespace
@@ -30,8 +34,8 @@ TFSoftOptions::TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main)
 {
     setObjectName("FSoftOptions");
     setModal(true);
-    const int width = 460, height = 400;
-    Title_Panel(this, Q(app_.state.SW_Code), width);
+    const int width = Client_Width, height = Client_Height;
+    P_Title = Title_Panel(this, Q(app_.state.SW_Code), width);
     L_SW_Desc = findChild<QLabel*>("L_SW_Desc");
 
     PC_Options = New_Control<QTabWidget>(this, "PC_Options", {8, 62, width - 16, height - 62 - 48});
@@ -112,6 +116,35 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(app_.Text(Cancel));
     CB_Soft_Set_Jump_Table->setText(app_.Text(Jump_Field_Tables));
     CB_DoubleClick_Auto_Size->setText(app_.Text(Double_Click_Auto_Size));
+    Fit_Layout();
+}
+
+void TFSoftOptions::Fit_Layout()
+{
+    // The laid-out sizes are the least; longer captions widen their controls and the window.
+    const int box_width = Fitting_Width(Check_Box_Width, {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table,
+                                                          CB_DoubleClick_Auto_Size});
+    const int width = Client_Width + box_width - Check_Box_Width;
+    Resize_Title_Panel(P_Title, width);
+    PC_Options->resize(width - 16, PC_Options->height());
+    for (QWidget* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        box->resize(box_width, box->height());
+    L_Sel_Lang->resize(box_width + 10, L_Sel_Lang->height());
+    LL_Check_Update->resize(box_width, LL_Check_Update->height());
+    Btn_Check_Update->resize(Fitting_Width(200, {Btn_Check_Update}), Btn_Check_Update->height());
+
+    const int page_right = width - 40;
+    const int prev_width = Fitting_Width(90, {Btn_Prev});
+    const int next_width = Fitting_Width(90, {Btn_Next});
+    Btn_Prev->resize(prev_width, Btn_Prev->height());
+    Btn_Next->setGeometry(page_right - next_width, Btn_Next->y(), next_width, Btn_Next->height());
+    L_Page_Lang->setGeometry(12 + prev_width + 8, L_Page_Lang->y(), page_right - next_width - 8 - (12 + prev_width + 8),
+                             L_Page_Lang->height());
+
+    const int button_width = Fitting_Width(85, {Btn_OK, Btn_Cancel});
+    Btn_Cancel->setGeometry(width - 16 - button_width, Btn_Cancel->y(), button_width, Btn_Cancel->height());
+    Btn_OK->setGeometry(width - 16 - 2 * button_width - 10, Btn_OK->y(), button_width, Btn_OK->height());
+    Fix_Client_Size(this, width, Client_Height);
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event)
@@ -151,7 +184,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         if (k >= page.shown)
             continue;
         const std::string name = Lang_Name(SL_Languages[page.first + k].toStdString());
-        L_L[k]->setText(Q(name));
+        Set_Elided_Text(L_L[k], Q(name));
         const std::optional<std::string> flag = Lang_Flag(Language_Dirs(app_.state), name);
         QPixmap picture;
         if (flag && picture.load(Q(*flag)))
@@ -174,14 +207,23 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0 || index >= SL_Languages.size())
         return; // no language in this slot
     const std::string name = Lang_Name(SL_Languages[index].toStdString());
-    const QString question
-        = Q(Change_Language_Question(app_.catalogue, Language_In_Use.toStdString(), name));
+    // The texts are in this language already: nothing to change and nothing to ask; it is
+    // the one OK keeps.
+    if (name == app_.Texts_Language) {
+        Language_In_Use = Q(name);
+        Update_Lang_Page(Show_Page);
+        return;
+    }
+    // The question names the language the texts are in, which is the one in use unless an
+    // earlier pick was cancelled with the window.
+    const QString question = Q(Change_Language_Question(app_.catalogue, app_.Texts_Language, name));
     if (!App_Dialogs().Confirm(this, question))
         return;
     Language_In_Use = Q(name);
     // The pick shows at once; it becomes the saved language only with OK.
     std::string language = name;
     const std::optional<std::string> skipped = Rebuild_Catalogue(app_.catalogue, Language_Dirs(app_.state), language);
+    app_.Texts_Language = language;
     main_->Change_Language();
     Update_Lang_Page(Show_Page);
     if (skipped) App_Dialogs().Error(this, Q(*skipped));

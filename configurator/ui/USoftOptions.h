@@ -74,8 +74,11 @@ protected:
     void showEvent(QShowEvent* event) override; // FormShow
 
 private:
+    void Fit_Layout();
+
     App_Context& app_;
     TFStruttoreFirmWare* main_;
+    QWidget* P_Title;
     QLabel* L_SW_Desc;
     QWidget* TS_Language;
     QWidget* TS_Con_Options;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Qt_Translation.h"
 #include "Settings_File.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -22,6 +23,10 @@
 namespace {
 
 const int Row_Tops[5] = {112, 156, 200, 244, 288};
+const int Title_Button_Lefts[3] = {516, 574, 632};
+constexpr int Client_Width = 694;
+constexpr int Step_Label_Width = 62;
+constexpr int Step_Button_Width = 170;
 
 } // namespace
 
@@ -46,26 +51,29 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     L_SW_Code->setFont(big);
     L_SW_Code->setStyleSheet("color: #7a7f85;");
     L_SW_Desc = Text_Label(this, "L_SW_Desc", {16, 42, 300, 20});
-    LL_Update = New_Control<QLabel>(this, "LL_Update", {215, 19, 295, 20});
+    // Two lines, so that a longer translation of the link still shows whole.
+    LL_Update = New_Control<QLabel>(this, "LL_Update", {215, 19, 295, 40});
+    LL_Update->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LL_Update->setWordWrap(true);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     LL_Update->hide();
     Guarded_Connect(LL_Update, &QLabel::linkActivated, this, &TFStruttoreFirmWare::LL_UpdateLinkClick);
 
-    Btn_Info = Make_Button("Btn_Info", 516, 8, 50, 50);
-    Btn_Opz = Make_Button("Btn_Opz", 574, 8, 50, 50);
-    Btn_Close = Make_Button("Btn_Close", 632, 8, 50, 50);
+    Btn_Info = Make_Button(new Picture_Button(this), "Btn_Info", Title_Button_Lefts[0], 8, 50, 50);
+    Btn_Opz = Make_Button(new Picture_Button(this), "Btn_Opz", Title_Button_Lefts[1], 8, 50, 50);
+    Btn_Close = Make_Button(new Picture_Button(this), "Btn_Close", Title_Button_Lefts[2], 8, 50, 50);
     const std::pair<QPushButton*, Picture> pictures[] = {
         {Btn_Info, Picture::Info}, {Btn_Opz, Picture::Options}, {Btn_Close, Picture::Close}};
     for (const auto& [button, picture] : pictures) {
         button->setIcon(QIcon(Draw_Picture(picture, 64)));
         button->setIconSize(QSize(40, 40));
-        button->setFlat(true);
     }
 
     // The active configuration.
     L_Begin = Text_Label(this, "L_Begin", {16, 84, 62, 16});
-    New_Control<QFrame>(this, "P_Conf", {80, 70, 604, 36})->setFrameShape(QFrame::StyledPanel);
+    P_Conf = New_Control<QFrame>(this, "P_Conf", {80, 70, 604, 36});
+    P_Conf->setFrameShape(QFrame::StyledPanel);
     L_Name_Conf = Text_Label(this, "L_Name_Conf", {87, 75, 590, 15});
     L_Name_Conf_L2 = Text_Label(this, "L_Name_Conf_L2", {87, 88, 590, 15});
     QFont bold = L_Name_Conf_L2->font();
@@ -78,14 +86,14 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
         L_Step[i] = Text_Label(this, QString("L_Step_%1").arg(i + 1), {16, top, 62, 16});
         L_Step[i]->setVisible(i < 5);
     }
-    Btn_New = Make_Button("Btn_New", 80, Row_Tops[0], 170, 36);
-    Btn_Open = Make_Button("Btn_Open", 258, Row_Tops[0], 170, 36);
-    Btn_Prm_Gen = Make_Button("Btn_Prm_Gen", 80, Row_Tops[1], 170, 36);
-    Btn_COB_Request = Make_Button("Btn_COB_Request", 80, Row_Tops[2], 170, 36);
-    Btn_COB_Setting = Make_Button("Btn_COB_Setting", 80, Row_Tops[3], 170, 36);
-    Btn_CreateBin = Make_Button("Btn_CreateBin", 80, Row_Tops[4], 170, 36);
-    Btn_CreateBin_USB = Make_Button("Btn_CreateBin_USB", 258, Row_Tops[4], 170, 36);
-    Btn_Set_Groups = Make_Button("Btn_Set_Groups", 258, Row_Tops[3], 170, 36);
+    Btn_New = Make_Button(new QPushButton(this), "Btn_New", 80, Row_Tops[0], 170, 36);
+    Btn_Open = Make_Button(new QPushButton(this), "Btn_Open", 258, Row_Tops[0], 170, 36);
+    Btn_Prm_Gen = Make_Button(new QPushButton(this), "Btn_Prm_Gen", 80, Row_Tops[1], 170, 36);
+    Btn_COB_Request = Make_Button(new QPushButton(this), "Btn_COB_Request", 80, Row_Tops[2], 170, 36);
+    Btn_COB_Setting = Make_Button(new QPushButton(this), "Btn_COB_Setting", 80, Row_Tops[3], 170, 36);
+    Btn_CreateBin = Make_Button(new QPushButton(this), "Btn_CreateBin", 80, Row_Tops[4], 170, 36);
+    Btn_CreateBin_USB = Make_Button(new QPushButton(this), "Btn_CreateBin_USB", 258, Row_Tops[4], 170, 36);
+    Btn_Set_Groups = Make_Button(new QPushButton(this), "Btn_Set_Groups", 258, Row_Tops[3], 170, 36);
     Btn_Set_Groups->hide();
 
     L_Vardelo = New_Control<Clickable_Label>(this, "L_Vardelo", {565, Row_Tops[4] + 16, 125, 16});
@@ -95,11 +103,11 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     L_Vardelo->setCursor(Qt::PointingHandCursor);
     Guarded_Connect(L_Vardelo, &Clickable_Label::clicked, this, &TFStruttoreFirmWare::L_VardeloClick);
 
-    auto* rule = New_Control<QFrame>(this, "Bevel1", {10, Row_Tops[4] + 51, 674, 1});
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
+    Bevel1 = New_Control<QFrame>(this, "Bevel1", {10, Row_Tops[4] + 51, 674, 1});
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
 
-    setFixedSize(694, Row_Tops[4] + 152);
+    setFixedSize(Client_Width, Row_Tops[4] + 152);
 
     timer_.setObjectName("Timer_Update");
     timer_.setInterval(First_Check_Interval_Ms);
@@ -107,6 +115,8 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
 
     // Start-up: folders, settings, language, the last configuration.
     const std::vector<std::string> notices = Start_Up(app_.state, app_.catalogue, program_dir, workspace);
+    app_.Texts_Language = app_.state.Language;
+    Use_Qt_Translation(app_.Texts_Language);
     Set_Update_Timer(Version_Check_Enabled(app_.state));
     setWindowTitle(Q(app_.state.Main_Caption));
     L_SW_Code->setText(Q(app_.state.SW_Code));
@@ -121,9 +131,10 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
 
 TFStruttoreFirmWare::~TFStruttoreFirmWare() = default;
 
-QPushButton* TFStruttoreFirmWare::Make_Button(const char* name, int left, int top, int width, int height)
+QPushButton* TFStruttoreFirmWare::Make_Button(QPushButton* b, const char* name, int left, int top, int width, int height)
 {
-    auto* b = New_Control<QPushButton>(this, name, {left, top, width, height});
+    b->setObjectName(name);
+    b->setGeometry(left, top, width, height);
     b->setAutoDefault(false);
     Guarded_Connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
     return b;
@@ -210,9 +221,55 @@ void TFStruttoreFirmWare::Update_Device(int Type_Update)
 
 void TFStruttoreFirmWare::Show_Conf_Labels()
 {
+    // A long configuration name stays inside its frame; the tooltip holds the whole name.
     const Conf_Labels labels = Conf_Label_Texts(app_.state, app_.catalogue);
-    L_Name_Conf->setText(Q(labels.first));
-    L_Name_Conf_L2->setText(Q(labels.second));
+    Set_Elided_Text(L_Name_Conf, Q(labels.first));
+    Set_Elided_Text(L_Name_Conf_L2, Q(labels.second));
+}
+
+void TFStruttoreFirmWare::Fit_Layout()
+{
+    // The laid-out widths are the least; a caption that needs more (a translation, a larger
+    // font) widens its column, and the window grows when the columns need it.
+    const int label_width = Fitting_Width(Step_Label_Width, {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3],
+                                                             L_Step[4], L_Step[5], L_Step[6], L_Step[7]});
+    const int button_width = Fitting_Width(Step_Button_Width, {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_COB_Request,
+                                                               Btn_COB_Setting, Btn_CreateBin, Btn_CreateBin_USB,
+                                                               Btn_Set_Groups});
+    const int first = 16 + label_width + 2;
+    const int second = first + button_width + 8;
+    const int link_width = Fitting_Width(125, {L_Vardelo});
+    const int link_left = std::max(second + button_width + 16, std::min(565, Client_Width - 4 - link_width));
+    const int width = std::max(Client_Width, link_left + link_width + 4);
+    // The two lines of the configuration's frame keep their 13-pixel step (lines of the
+    // default font overlap by three pixels of empty line spacing) unless the font needs more;
+    // the steps move down by what the frame grew.
+    const int line = std::max(15, L_Name_Conf_L2->fontMetrics().height());
+    const int line_step = std::max(13, line - 3);
+    const int down = std::max(0, 5 + line_step + line + 2 - 36);
+
+    L_Begin->setGeometry(16, 84 + down / 2, label_width, L_Begin->height());
+    P_Conf->setGeometry(first, 70, width - 10 - first, 36 + down);
+    L_Name_Conf->setGeometry(first + 7, 75, width - 10 - first - 14, line);
+    L_Name_Conf_L2->setGeometry(first + 7, 75 + line_step, width - 10 - first - 14, line);
+    for (int i = 0; i < 8; ++i) {
+        const int top = (i < 5 ? Row_Tops[i] : Row_Tops[4] + 44 * (i - 4)) + 16 + down;
+        L_Step[i]->setGeometry(16, top, label_width, L_Step[i]->height());
+    }
+    const std::tuple<QPushButton*, int, int> steps[] = {
+        {Btn_New, 0, first},         {Btn_Open, 0, second},       {Btn_Prm_Gen, 1, first},
+        {Btn_COB_Request, 2, first}, {Btn_COB_Setting, 3, first}, {Btn_Set_Groups, 3, second},
+        {Btn_CreateBin, 4, first},   {Btn_CreateBin_USB, 4, second},
+    };
+    for (const auto& [button, row, left] : steps)
+        button->setGeometry(left, Row_Tops[row] + down, button_width, button->height());
+    L_Vardelo->setGeometry(link_left, Row_Tops[4] + 16 + down, link_width, L_Vardelo->height());
+    const int shift = width - Client_Width;
+    QPushButton* const title_buttons[] = {Btn_Info, Btn_Opz, Btn_Close};
+    for (int i = 0; i < 3; ++i) title_buttons[i]->move(Title_Button_Lefts[i] + shift, 8);
+    LL_Update->resize(Title_Button_Lefts[0] + shift - 6 - LL_Update->x(), LL_Update->height());
+    Bevel1->setGeometry(10, Row_Tops[4] + 51 + down, width - 20, 1);
+    setFixedSize(width, Row_Tops[4] + 152 + down);
 }
 
 void TFStruttoreFirmWare::Set_Lang()
@@ -239,15 +296,20 @@ void TFStruttoreFirmWare::Set_Lang()
         button->setToolTip(app_.Text(hint));
     }
     Btn_Set_Groups->setText(app_.Text(Set_Groups_Caption));
+    Fit_Layout();
     Show_Conf_Labels();
 }
 
 void TFStruttoreFirmWare::Change_Language()
 {
+    // Every window follows at once, the communication window too; the update window takes
+    // its texts each time it is shown. Qt's own texts follow the catalogue's language.
+    Use_Qt_Translation(app_.Texts_Language);
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
+    FParGen->Set_Lang();
     FCOB_Request_824->Set_Lang();
     FCOB_Setting_824->Set_Lang();
 }

@@ -40,6 +40,7 @@ inline constexpr int Update_USB_Caption = 30;
 } // namespace Main_Entry
 
 class Clickable_Label;
+class QFrame;
 class TFNew_Project;
 class TFOpenConf;
 class TFAbout;
@@ -92,8 +93,9 @@ protected:
     void closeEvent(QCloseEvent* event) override; // FormClose
 
 private:
-    QPushButton* Make_Button(const char* name, int left, int top, int width, int height);
+    QPushButton* Make_Button(QPushButton* button, const char* name, int left, int top, int width, int height);
     void Show_Conf_Labels();
+    void Fit_Layout();
 
     App_Context& app_;
     bool close_refused_ = false;   // a close failed to save the settings once already
@@ -107,6 +109,8 @@ private:
     QLabel* L_Name_Conf_L2;
     QLabel* L_Step[8];
     Clickable_Label* L_Vardelo;
+    QFrame* P_Conf;
+    QFrame* Bevel1;
     QPushButton* Btn_Info;
     QPushButton* Btn_Opz;
     QPushButton* Btn_Close;

@@ -21,6 +21,12 @@ QWidget* Title_Panel(QWidget* parent, const QString& sw_code, int width)
     return panel;
 }
 
+void Resize_Title_Panel(QWidget* panel, int width)
+{
+    panel->resize(width, panel->height());
+    for (QLabel* label : panel->findChildren<QLabel*>()) label->resize(width - 24, label->height());
+}
+
 QString Link_Html(const QString& url, const QString& text)
 {
     return "<a href=\"" + url.toHtmlEscaped() + "\">" + text.toHtmlEscaped() + "</a>";

@@ -8,6 +8,8 @@
 // A panel across the top of a window: `L_SW_Code` (large, grey) and a description label
 // `L_SW_Desc` below it. Returns the panel; both labels are found by name.
 QWidget* Title_Panel(QWidget* parent, const QString& sw_code, int width);
+// Gives a title panel, and its labels, the window's new width.
+void Resize_Title_Panel(QWidget* panel, int width);
 
 // A link label: shows `text` as a link to `url`; both are escaped.
 QString Link_Html(const QString& url, const QString& text);

@@ -251,6 +251,31 @@ TEST(AutoRun, StatusTextsAndProgress)
     EXPECT_EQ(Progress_Percent(0x8140, 0x8000, 0x8100), 100);
 }
 
+// Once the run has ended, a step still waiting never started; every other line stays.
+TEST(AutoRun, FinalTexts)
+{
+    struct Case {
+        Auto_Line Line;
+        Step_Status Status;
+        const char* Text;
+    } cases[] = {
+        {Auto_Line::Firmware, Step_Status::Waiting, "Not Started"},
+        {Auto_Line::Project, Step_Status::Waiting, "Not Started"},
+        {Auto_Line::Firmware, Step_Status::Not_Used, "Not Used"},
+        {Auto_Line::Project, Step_Status::Writing, "Write in Progress..."},
+        {Auto_Line::Project, Step_Status::OK, "OK"},
+        {Auto_Line::Firmware, Step_Status::Error, "Error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Auto_Final_Text(c.Line, c.Status), c.Text) << static_cast<int>(c.Status);
+        const Rgb colour = Auto_Final_Colour(c.Line, c.Status);
+        const Rgb expected = std::string(c.Text) == "Not Started" ? Rgb{128, 128, 128} : Auto_Status_Colour(c.Line, c.Status);
+        EXPECT_EQ(colour.R, expected.R);
+        EXPECT_EQ(colour.G, expected.G);
+        EXPECT_EQ(colour.B, expected.B);
+    }
+}
+
 namespace {
 std::string Polls_Of(std::size_t records) { return Pattern_Bytes(32 * records, 3); }
 

@@ -71,6 +71,36 @@ TEST(BootSession, ScanFindsTheApplicationRate)
     EXPECT_EQ(rig.Pacer.Total_Ms, 60 + 5 * (100 + 540 + 3100 + 30) + 4 * 10);
 }
 
+namespace {
+// Notes the rate the worker says it tries at every pause of the search.
+class Watching_Pacer : public Pacer {
+public:
+    void Sleep(int) override
+    {
+        if (Worker && (Seen.empty() || Seen.back() != Worker->SearchTrying.load())) Seen.push_back(Worker->SearchTrying);
+    }
+    TUSB_CAN* Worker = nullptr;
+    std::vector<int> Seen;
+};
+}
+
+TEST(BootSession, SearchSaysWhichRateItTries)
+{
+    Watching_Pacer pacer;
+    auto link = std::make_unique<Fake_Link>(pacer);
+    link->Attach_Device({.App_Rate = 125000});
+    link->Open("/dev/fake");
+    TUSB_CAN worker(std::move(link), pacer);
+    pacer.Worker = &worker;
+    ASSERT_EQ(worker.StartSearch(0), 1);
+    worker.Serve_One_Pass();
+    EXPECT_EQ(worker.SearchResult, 7);
+    // 0 while the adapter is set up, then 20000 .. 125000 in turn; 0 again once it has ended.
+    EXPECT_EQ(pacer.Seen, (std::vector<int>{0, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(worker.SearchTrying, 0);
+    EXPECT_EQ(worker.Request, Idle);
+}
+
 TEST(BootSession, SearchFailures)
 {
     {

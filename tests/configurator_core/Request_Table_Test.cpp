@@ -269,6 +269,8 @@ void Run_Check_Cases(Request_Kind kind, const Cells& good, const std::vector<Che
         const auto failure = Controllo_dati(table);
         if (c.entry) {
             EXPECT_EQ(failure, (Request_Check_Failure{2, *c.entry}));
+            // The window puts the user into the cell that broke the rule.
+            EXPECT_EQ(Check_Failure_Column(kind, *c.entry), c.column);
         } else {
             EXPECT_EQ(failure, std::nullopt);
         }
@@ -336,6 +338,10 @@ TEST(Request_Table, WriteChecks)
     Cells extended = Good_Write;
     extended[CAN_Type - 1] = "CAN 2.0B (29 bits)";
     Run_Check_Cases(Request_Kind::Write, extended, {{COB, "0x1FFFFFFF", std::nullopt}, {COB, "0x20000000", 617}});
+    // Entries that are no rule of the kind point nowhere.
+    EXPECT_EQ(Check_Failure_Column(Request_Kind::Write, 527), 0);
+    EXPECT_EQ(Check_Failure_Column(Request_Kind::Read, 616), 0);
+    EXPECT_EQ(Check_Failure_Column(Request_Kind::Read, 518), 0);
 }
 
 TEST(Request_Table, CheckTextJoinsLeadRowAndRule)

@@ -76,6 +76,28 @@ TEST(Start_Up, Reopens_The_Last_Configuration_Only_When_Its_Folder_Exists)
     EXPECT_EQ(Conf_Label_Texts(t, c).first, "None Configuration Opened ");
 }
 
+// A name whose blanks would not be seen is shown in quotes, so that "Plant A" and "Plant A "
+// differ on screen; the name itself is what the settings and the folders keep.
+TEST(Start_Up, Configuration_Names_Show_Their_Blanks)
+{
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"Plant A", "Plant A"},     {"Plant A ", "\"Plant A \""}, {" Plant A", "\" Plant A\""},
+        {"Plant  A", "\"Plant  A\""}, {" ", "\" \""},             {"\tA", "\"\tA\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Conf_Display_Name(c.name), c.shown) << c.name;
+
+    Program_State s;
+    s.Conf_Name = "Plant A ";
+    s.Conf_Dir = "/w/PROJECTS/Plant A ";
+    Message_Catalogue catalogue;
+    catalogue.Load_Builtin();
+    EXPECT_EQ(Conf_Label_Texts(s, catalogue).second, "\"Plant A \"");
+    EXPECT_EQ(s.Conf_Name, "Plant A ");
+}
+
 TEST(Start_Up, Open_Configuration_Ignores_An_Empty_Pick)
 {
     Program_State s;

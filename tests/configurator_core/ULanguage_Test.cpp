@@ -19,10 +19,10 @@ Message_Catalogue Builtin()
 
 } // namespace
 
-// 253 texts, plus entry 742 (the update window's error for a tool that cannot be started),
-// entry 803 (the question before rows after a blank COB-ID are left out of a save) and
+// 253 texts, plus entries 742 and 743 (the update window's errors for a tool that cannot be
+// started and for a file the update needs that is missing), entry 803 (the question before rows after a blank COB-ID are left out of a save) and
 // entries 804 to 820 (CSV import and export, block paste).
-TEST(Catalogue, Builtin_Table_Has_272_Texts_And_Blanks_Elsewhere)
+TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -31,8 +31,8 @@ TEST(Catalogue, Builtin_Table_Has_272_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 272);
-    EXPECT_EQ(Builtin_Texts().size(), 272u);
+    EXPECT_EQ(texts, 273);
+    EXPECT_EQ(Builtin_Texts().size(), 273u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");

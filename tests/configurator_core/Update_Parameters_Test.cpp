@@ -1,5 +1,7 @@
 #include "Update_Parameters.h"
 
+#include "Temp_Dir.h"
+
 #include "Command_Line.h"
 #include "Ports.h"
 
@@ -77,4 +79,35 @@ TEST(Update_Parameters, Tool_Reads_Back_What_The_Window_Built)
             EXPECT_EQ(Split_Command_Line(Build_Update_Parameters(choice)), expected);
         }
     }
+}
+
+// Only the files the chosen option needs count, and each is named by its full path.
+TEST(Update_Parameters, Missing_Files_Of_The_Chosen_Operations)
+{
+    Temp_Dir dir;
+    const std::string master = (dir.path / "MASTER").string(), conf = (dir.path / "PROJECTS" / "P").string();
+    std::filesystem::create_directories(dir.path / "MASTER");
+    std::filesystem::create_directories(dir.path / "PROJECTS" / "P" / "bin");
+    const std::string firmware = master + "/zer20958.sim", pg = conf + "/bin/bank_PG.bin",
+                      polls = conf + "/bin/bank_Polls.bin";
+    std::ofstream(pg) << "pg";
+    std::filesystem::create_directory(polls);   // a folder is no image
+    Update_Choice choice{Update_Variant::CAN, "ttyUSB0", 0, 0, true, master, conf};
+    const struct {
+        int option;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {0, {firmware, polls}},
+        {1, {firmware}},
+        {2, {polls}},
+        {-1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        choice.update_option = c.option;
+        EXPECT_EQ(Missing_Update_Files(choice), c.missing);
+    }
+    std::ofstream(firmware) << "fw";
+    choice.update_option = 1;
+    EXPECT_TRUE(Missing_Update_Files(choice).empty());
 }

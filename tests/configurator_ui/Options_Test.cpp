@@ -143,14 +143,17 @@ TEST_F(Options_Test, Language_Switch_Follows_At_Once_And_Is_Saved_Only_With_Ok)
     EXPECT_EQ(main_window->FNew_Project->windowTitle(), "Nuova configurazione");
     EXPECT_EQ(main_window->FOpenConf->windowTitle(), "Apri configurazione");
     EXPECT_EQ(main_window->FCOB_Request_824->windowTitle(), "Richieste");
-    EXPECT_EQ(main_window->FParGen->windowTitle(), "Set Communication"); // keeps its start-up texts
+    EXPECT_EQ(main_window->FParGen->windowTitle(), "Comunicazione");
+    ASSERT_EQ(fake.questions.size(), 2);
 
-    fake.answers = {true};
+    // The texts are in Italiano already: picking it asks nothing, and OK keeps it.
     With_Options([&](TFSoftOptions* w) {
         EXPECT_EQ(w->Language_In_Use, "English"); // every opening starts from the saved language
         QTest::mouseClick(w->L_L[1], Qt::LeftButton);
+        EXPECT_EQ(w->L_Sel_Lang->text(), "Lingua: Italiano");
         QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
     });
+    EXPECT_EQ(fake.questions.size(), 2);
     EXPECT_EQ(app.state.Language, "Italiano");
     Program_State saved;
     Read_Settings((dir / "Struttor.xml").string(), saved);

@@ -46,18 +46,24 @@ TEST_F(Editor_Window_Test, ParGenChecksShowTheirTextAndWriteNothing)
     struct Case {
         std::function<void()> edit;
         QString text;
+        QLineEdit* field;   // where the user types the correction
     };
     auto hb_on = [w] { w->CB_En_HeartBeat->setChecked(true); };
     const Case cases[] = {
-        {[&] { hb_on(); w->E_CAN_HB_Time->setText("36000001"); }, "Error! HeartBeat Time must to be between 0 and 36000000"},
-        {[&] { hb_on(); w->E_CAN_HB_Cob->setText("0x800"); }, "Error! HeartBeat COB must to be between 0 and 2047"},
+        {[&] { hb_on(); w->E_CAN_HB_Time->setText("36000001"); }, "Error! HeartBeat Time must to be between 0 and 36000000",
+         w->E_CAN_HB_Time},
+        {[&] { hb_on(); w->E_CAN_HB_Cob->setText("0x800"); }, "Error! HeartBeat COB must to be between 0 and 2047",
+         w->E_CAN_HB_Cob},
         {[&] { hb_on(); w->E_CAN_HB_Cob->setText("0x20000000"); w->CB_CAN_HB_Type->setCurrentIndex(1); },
-         "Error! HeartBeat COB must to be between 0 and 0x1FFFFFFF"},
-        {[&] { hb_on(); w->E_CAN_HB_NByte->setText("9"); }, "Error! HeartBeat Number Byte must to be between 1 and 8"},
+         "Error! HeartBeat COB must to be between 0 and 0x1FFFFFFF", w->E_CAN_HB_Cob},
+        {[&] { hb_on(); w->E_CAN_HB_NByte->setText("9"); }, "Error! HeartBeat Number Byte must to be between 1 and 8",
+         w->E_CAN_HB_NByte},
         {[&] { hb_on(); w->E_CAN_HB_NByte->setText("3"); w->E_CAN_HB_Data->setText("01 a2"); },
-         "Error! HeartBeat Data COB is not correct"},
-        {[&] { w->E_TO_Modbus_Master->setText("1000 "); }, "Error! Modbus TimeOut must to be between 0 and 65535 ms"},
-        {[&] { w->E_CD_Modbus_Master->setText("65536"); }, "Error! Modbus Cyclic Delay must to be between 0 and 65535 ms"},
+         "Error! HeartBeat Data COB is not correct", w->E_CAN_HB_Data},
+        {[&] { w->E_TO_Modbus_Master->setText("1000 "); }, "Error! Modbus TimeOut must to be between 0 and 65535 ms",
+         w->E_TO_Modbus_Master},
+        {[&] { w->E_CD_Modbus_Master->setText("65536"); }, "Error! Modbus Cyclic Delay must to be between 0 and 65535 ms",
+         w->E_CD_Modbus_Master},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -68,8 +74,43 @@ TEST_F(Editor_Window_Test, ParGenChecksShowTheirTextAndWriteNothing)
         EXPECT_EQ(fake.errors, QStringList{c.text});
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(fs::exists(conf / "ParGen.xml"));
+        // The field that failed has the focus with its text selected.
+        EXPECT_EQ(w->focusWidget(), c.field);
+        EXPECT_EQ(c.field->selectedText(), c.field->text());
+        EXPECT_FALSE(c.field->text().isEmpty());
         w->hide();
     }
+}
+
+// The heartbeat's fields take no input while it is off, and keep what they hold.
+TEST_F(Editor_Window_Test, ParGenHeartBeatFieldsFollowTheSwitch)
+{
+    TFParGen* w = main_window->FParGen;
+    QWidget* const fields[] = {w->E_CAN_HB_Time, w->E_CAN_HB_Cob, w->CB_CAN_HB_Type, w->E_CAN_HB_NByte, w->E_CAN_HB_Data};
+    auto enabled = [&] {
+        int n = 0;
+        for (QWidget* f : fields) n += f->isEnabled();
+        return n;
+    };
+    Show(w);
+    ASSERT_FALSE(w->CB_En_HeartBeat->isChecked());
+    EXPECT_EQ(enabled(), 0);
+    QTest::mouseClick(w->CB_En_HeartBeat, Qt::LeftButton, {}, QPoint(8, w->CB_En_HeartBeat->height() / 2));
+    EXPECT_TRUE(w->CB_En_HeartBeat->isChecked());
+    EXPECT_EQ(enabled(), 5);
+    w->E_CAN_HB_Time->setText("250");
+    QTest::mouseClick(w->CB_En_HeartBeat, Qt::LeftButton, {}, QPoint(8, w->CB_En_HeartBeat->height() / 2));
+    EXPECT_EQ(enabled(), 0);
+    EXPECT_EQ(w->E_CAN_HB_Time->text(), "250");
+    QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+    EXPECT_NE(Read(conf / "ParGen.xml").find("<CAN_EN_HB>0</CAN_EN_HB><CAN_COB_Time>250</CAN_COB_Time>"),
+              std::string::npos);
+
+    // A file with the heartbeat on opens with its fields enabled.
+    Write(conf / "ParGen.xml", "<General_Parameter><CAN_EN_HB>1</CAN_EN_HB></General_Parameter>");
+    Show(w);
+    EXPECT_EQ(enabled(), 5);
+    w->hide();
 }
 
 TEST_F(Editor_Window_Test, ParGenSavesAndReloadsWhatWasTyped)

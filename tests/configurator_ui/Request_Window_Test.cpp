@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace fs = std::filesystem;
@@ -42,8 +43,14 @@ TEST_F(Editor_Window_Test, RequestWindowsLayoutAndTexts)
     Show(write);
     EXPECT_EQ(read->windowTitle(), "COB Request");
     EXPECT_EQ(write->windowTitle(), "COB Setting");
-    EXPECT_EQ(read->size(), QSize(984, 337));
-    EXPECT_EQ(write->size(), QSize(784, 337));
+    // The laid-out size at least; wider when the columns need it to be seen whole, as far as
+    // the screen allows.
+    for (const auto& [w, laid_out] : {std::pair{read, 984}, std::pair{write, 784}}) {
+        EXPECT_EQ(w->height(), 337);
+        EXPECT_GE(w->width(), laid_out);
+        EXPECT_TRUE(w->sga->horizontalHeader()->length() <= w->sga->viewport()->width() ||
+                    w->width() >= w->screen()->availableGeometry().width());
+    }
     EXPECT_EQ(read->sga->rowCount(), 500);
     EXPECT_EQ(read->sga->columnCount(), 10);
     EXPECT_EQ(write->sga->columnCount(), 8);
@@ -101,6 +108,8 @@ TEST_F(Editor_Window_Test, RequestChecksShowRowAndRuleAndWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
         Show(c.window);
+        // The editor left open by the case before wrote nothing into the table read now.
+        EXPECT_EQ(Row_Of(c.window, 2).join(""), "");
         const QStringList& good = c.window == read ? Read_Row : Write_Row;
         Fill(c.window, 1, good);
         Fill(c.window, 2, good);
@@ -109,6 +118,17 @@ TEST_F(Editor_Window_Test, RequestChecksShowRowAndRuleAndWriteNothing)
         QTest::mouseClick(c.window->Btn_OK, Qt::LeftButton);
         EXPECT_EQ(fake.errors, QStringList{c.error});
         EXPECT_TRUE(c.window->isVisible());
+        // The failing cell is current with its editor open: a text is selected, so typing
+        // replaces it; a list cell opens its list.
+        EXPECT_EQ(c.window->sga->currentRow(), 1);
+        EXPECT_EQ(c.window->sga->currentColumn(), c.column);
+        EXPECT_EQ(c.window->focusWidget()->parentWidget(), c.window->sga->viewport());
+        if (auto* edit = qobject_cast<QLineEdit*>(c.window->focusWidget())) {
+            EXPECT_EQ(edit->text(), c.text);
+            EXPECT_EQ(edit->selectedText(), c.text);
+        } else {
+            EXPECT_NE(qobject_cast<QComboBox*>(c.window->focusWidget()), nullptr);
+        }
         c.window->hide();
     }
     EXPECT_FALSE(fs::exists(conf / "var.xml"));
@@ -311,20 +331,29 @@ TEST_F(Editor_Window_Test, HeaderDoubleClickSizesOnlyTheReadTableWithTheOption)
     Request_Window* write = main_window->FCOB_Setting_824;
     Show(read);
     Show(write);
-    const QString wide(60, 'W');
+    // A column the user narrowed: the double click is what sizes it again.
+    read->sga->setColumnWidth(9, 100);
+    write->sga->setColumnWidth(7, 100);
+    const QString wide(20, 'W');
+    const int text_width = read->sga->fontMetrics().horizontalAdvance(wide);
+    ASSERT_LT(text_width, 249);
     read->sga->item(7, 9)->setText(wide);
     write->sga->item(7, 7)->setText(wide);
-    const int text_width = read->sga->fontMetrics().horizontalAdvance(wide);
+    read->sga->setColumnWidth(9, 100);
+    write->sga->setColumnWidth(7, 100);
 
     app.state.Double_Click_Auto_Size = false;
     emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
-    EXPECT_EQ(read->sga->columnWidth(9), 249);
+    EXPECT_EQ(read->sga->columnWidth(9), 100);
 
+    // The widest text shows whole, with the cell's own margins and nothing more: here less
+    // than the column's laid-out width.
     app.state.Double_Click_Auto_Size = true;
     emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
-    EXPECT_EQ(read->sga->columnWidth(9), text_width);
+    EXPECT_GT(read->sga->columnWidth(9), text_width);
+    EXPECT_LE(read->sga->columnWidth(9), text_width + 16);
     emit write->sga->horizontalHeader()->sectionDoubleClicked(7);
-    EXPECT_EQ(write->sga->columnWidth(7), 180);
+    EXPECT_EQ(write->sga->columnWidth(7), 100);
     read->hide();
     write->hide();
 }

@@ -39,6 +39,10 @@ protected:
             for (const std::string& port : ports) entries.push_back(Plain_Port(port));
             return entries;
         };
+        // What the operations need is there, unless a test takes it away.
+        Write(dir / "MASTER" / "zer20958.sim", "firmware");
+        Write(conf / "bin" / "bank_PG.bin", std::string(2048, '\0'));
+        Write(conf / "bin" / "bank_Polls.bin", "");
     }
     void TearDown() override
     {
@@ -326,6 +330,49 @@ TEST_F(Update_Window_Test, ToolMissingBesideTheProgramIsNamed)
     const QString expected = "Error!!! The update program cannot be started: " +
                              QString::fromStdString((dir / "USB_20958_Update").string());
     EXPECT_TRUE(fake.errors[0].startsWith(expected)) << fake.errors[0].toStdString();
+    boot->hide();
+}
+
+// The tool is not started while a file the chosen operations need is missing: the box names
+// every missing file, and only what the option needs counts.
+TEST_F(Update_Window_Test, MissingFilesAreNamedBeforeTheToolStarts)
+{
+    const fs::path firmware = dir / "MASTER" / "zer20958.sim";
+    fs::remove(firmware);
+    fs::remove(conf / "bin" / "bank_Polls.bin");
+    struct Case {
+        int option;
+        std::vector<fs::path> missing;   // nothing: the tool starts
+    };
+    const Case cases[] = {
+        {1, {firmware}},
+        {0, {firmware, conf / "bin" / "bank_Polls.bin"}},
+        {2, {conf / "bin" / "bank_Polls.bin"}},
+    };
+    boot->Form_Type = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        Show(boot);
+        boot->CB_Update_Options->setCurrentIndex(c.option);
+        fake.errors.clear();
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        EXPECT_TRUE(launcher.calls.empty());
+        ASSERT_EQ(fake.errors.size(), 1);
+        QString expected = "Error!!! The update cannot start, a file it needs is missing: ";
+        for (std::size_t i = 0; i < c.missing.size(); ++i)
+            expected += (i ? "\n" : "") + QString::fromStdString(c.missing[i].string());
+        EXPECT_EQ(fake.errors[0], expected);
+        EXPECT_TRUE(boot->isVisible());
+        boot->hide();
+    }
+    // With the files in place the same choice starts the tool.
+    Write(firmware, "firmware");
+    Show(boot);
+    boot->CB_Update_Options->setCurrentIndex(1);
+    fake.errors.clear();
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_TRUE(fake.errors.isEmpty());
+    EXPECT_EQ(launcher.calls.size(), 1u);
     boot->hide();
 }
 

@@ -30,6 +30,9 @@ deb=$(ls "$scratch"/cpack/struttor_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || { cat "$scratch/cpack.log"; echo "FAIL: no struttor_*.deb"; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $(basename "$deb")"
+# Qt's own texts in the chosen language come with Qt's translations.
+dpkg-deb -f "$deb" Recommends | grep -qw 'qt6-translations-l10n' \
+  || fail "the package does not recommend qt6-translations-l10n"
 
 # lintian: no errors (its other findings are printed for the record).
 lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian reports errors"

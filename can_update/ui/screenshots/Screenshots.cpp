@@ -1,7 +1,7 @@
 // Pictures of the update tool's window for the documentation:
 //   build/bin/can_update_screenshots OUT_DIR
-// starts can_sim beside itself, and saves the manual window, the automatic panel during a
-// run and after it.
+// starts can_sim beside itself, and saves the manual window, the automatic panel while it
+// searches the device, during a transfer and after the run.
 #include "Image_Checks.h"
 #include "UMain.h"
 #include "Update_Application.h"
@@ -74,9 +74,11 @@ int main(int argc, char** argv)
                           work.filePath(QStringLiteral("zer20958.sim")).toStdString(),
                           work.filePath(QStringLiteral("proj")).toStdString() + "/"},
                          work.path().toStdString());
-        bool during = false;
+        bool during = false, searching = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!searching && automatic.LInit->text().startsWith(QStringLiteral("Searching at")))
+                searching = automatic.grab().save(out + QStringLiteral("/can_update_auto_searching.png"));
             if (!during && automatic.LProj->text() == QStringLiteral("Write in Progress...") &&
                 automatic.ProgressBar1->value() >= 30 && automatic.ProgressBar1->value() <= 80) {
                 during = automatic.grab().save(out + QStringLiteral("/can_update_auto_running.png"));

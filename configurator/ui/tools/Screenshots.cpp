@@ -1,6 +1,7 @@
 // Writes the README's pictures of the windows: struttor_screenshots OUT_DIR
 // Renders each window off screen in a throw-away workspace beside a copy of the shipped
-// LANGUAGE folder, so the pictures show what a first-time user sees.
+// LANGUAGE folder, so the pictures show what a first-time user sees: in English, then in
+// Italiano (the same names with "_Italiano").
 #include "Struttor_Application.h"
 #include "UStruttoreFirmWare.h"
 #include "UBoot.h"
@@ -26,10 +27,14 @@ int main(int argc, char** argv)
         std::cerr << "Usage: struttor_screenshots OUT_DIR\n";
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Struttor_Application app(argc, argv);
+    // Off screen on a desktop-sized screen (the plain offscreen one is 800 pixels wide), so
+    // that windows that grow to show their contents are pictured as a user sees them.
     QTemporaryDir work;
     const fs::path dir = work.path().toStdString();
+    std::ofstream(dir / "screen.json") << R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920,)"
+                                          R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (dir / "screen.json").string()).c_str());
+    Struttor_Application app(argc, argv);
     fs::create_directories(dir / "PROJECTS" / "Plant A" / "bin");
     fs::copy(fs::path(QCoreApplication::applicationDirPath().toStdString()) / "LANGUAGE", dir / "LANGUAGE",
              fs::copy_options::recursive);
@@ -59,31 +64,6 @@ int main(int argc, char** argv)
     TFStruttoreFirmWare main_window(context, dir.string());
     main_window.Create_Windows();
     main_window.show();
-    QCoreApplication::processEvents();
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    bool ok = main_window.grab().save(out + "/Struttor_Main.png");
-
-    TFSoftOptions* options = main_window.FSoftOptions;
-    options->show();
-    QCoreApplication::processEvents();
-    ok = options->grab().save(out + "/Struttor_Options.png") && ok;
-    options->PC_Options->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    ok = options->grab().save(out + "/Struttor_Options_Connection.png") && ok;
-    options->hide();
-
-    const std::pair<QDialog*, const char*> editors[] = {
-        {main_window.FParGen, "Struttor_ParGen.png"},
-        {main_window.FCOB_Request_824, "Struttor_COB_Request.png"},
-        {main_window.FCOB_Setting_824, "Struttor_COB_Setting.png"},
-    };
-    for (const auto& [window, name] : editors) {
-        window->show();
-        QCoreApplication::processEvents();
-        ok = window->grab().save(out + "/" + name) && ok;
-        window->hide();
-    }
     TFBoot* boot = main_window.FBoot;
     boot->Enum_Ports = [] {
         Port_Entry adapter = Plain_Port("ttyUSB0");
@@ -92,13 +72,47 @@ int main(int argc, char** argv)
         adapter.usb = true;
         return std::vector<Port_Entry>{adapter, Plain_Port("ttyS0")};
     };
-    for (const auto& [form_type, name] : {std::pair{3, "Struttor_Update_CAN.png"}, std::pair{2, "Struttor_Update_USB.png"}}) {
-        boot->Form_Type = form_type;
-        boot->show();
-        QCoreApplication::processEvents();
-        ok = boot->grab().save(out + "/" + name) && ok;
-        boot->hide();
-    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    // Every picture in the language the windows show, named with `suffix`.
+    auto take_pictures = [&](const QString& suffix) {
+        auto save = [&](QWidget* window, const QString& name) {
+            QCoreApplication::processEvents();
+            return window->grab().save(out + "/" + name + suffix + ".png");
+        };
+        bool ok = save(&main_window, "Struttor_Main");
+        TFSoftOptions* options = main_window.FSoftOptions;
+        options->show();
+        ok = save(options, "Struttor_Options") && ok;
+        options->PC_Options->setCurrentIndex(1);
+        ok = save(options, "Struttor_Options_Connection") && ok;
+        options->hide();
+        const std::pair<QDialog*, const char*> editors[] = {
+            {main_window.FParGen, "Struttor_ParGen"},
+            {main_window.FCOB_Request_824, "Struttor_COB_Request"},
+            {main_window.FCOB_Setting_824, "Struttor_COB_Setting"},
+        };
+        for (const auto& [window, name] : editors) {
+            window->show();
+            ok = save(window, name) && ok;
+            window->hide();
+        }
+        for (const auto& [form_type, name] : {std::pair{3, "Struttor_Update_CAN"}, std::pair{2, "Struttor_Update_USB"}}) {
+            boot->Form_Type = form_type;
+            boot->show();
+            ok = save(boot, name) && ok;
+            boot->hide();
+        }
+        return ok;
+    };
+    bool ok = take_pictures("");
+    // The same windows after a switch to Italiano, as the options window makes it.
+    std::string language = "Italiano";
+    Rebuild_Catalogue(context.catalogue, Language_Dirs(context.state), language);
+    context.Texts_Language = language;
+    main_window.Change_Language();
+    ok = take_pictures("_" + QString::fromStdString(language)) && ok;
     if (!ok)
         std::cerr << "struttor_screenshots: cannot write the pictures into " << argv[1] << "\n";
     return ok ? 0 : 1;
