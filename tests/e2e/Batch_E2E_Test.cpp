@@ -47,7 +47,7 @@ TEST(BatchE2E, FullRunAtFixedRate)
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
     EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
-    EXPECT_TRUE(Contains(r.Out, "INIT : OK\n"));
+    EXPECT_TRUE(Contains(r.Out, "INIT : OK (250000 bit/s)\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Write in Progress...\n"));
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : OK\n"));
     EXPECT_TRUE(Contains(r.Out, "PROJECT : OK\n"));
@@ -100,7 +100,7 @@ TEST(BatchE2E, SilentDeviceIsNotFound)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 4) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "INIT : Device Not Found\n")) << r.Out;
     EXPECT_FALSE(Contains(r.Out, "Write in Progress"));
     EXPECT_TRUE(Contains(summary, "writes 0\n")) << summary;
@@ -112,7 +112,7 @@ TEST(BatchE2E, AdapterUnpluggedMidTransferEndsWithError)
     Simulator sim(ws.Dir, {"--close-after", "3"});
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Err, "ERROR : ")) << r.Err;
     EXPECT_TRUE(Contains(r.Err, " error (Error: ")) << r.Err;
     EXPECT_FALSE(Contains(r.Out, "FIRMWARE : OK"));
@@ -125,7 +125,7 @@ TEST(BatchE2E, ReadBackMismatchNamesTheOffsetAndBothBytes)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "NO", "NO"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 5) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error After Read\n")) << r.Out;
     unsigned char good = static_cast<unsigned char>(Pattern_Bytes(300, 1)[0x10]);
     char detail[96];
@@ -148,12 +148,12 @@ TEST(BatchE2E, ArgumentsAndPortErrors)
     EXPECT_TRUE(Contains(nothing.Err, "usage:"));
 
     Tool_Result missing = Run_Update_Tool(ws.Dir, {ws.Dir / "no_such_port", "8", "FW", "NO", "NO", "NO", ws.Firmware, ws.Project});
-    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Code, 3);
     EXPECT_TRUE(Contains(missing.Err, "Cannot open serial port " + ws.Dir / "no_such_port" + ": no such device"))
         << missing.Err;
 
     Tool_Result not_serial = Run_Update_Tool(ws.Dir, {ws.Firmware, "8", "FW", "NO", "NO", "NO", ws.Firmware, ws.Project});
-    EXPECT_EQ(not_serial.Code, 1);
+    EXPECT_EQ(not_serial.Code, 3);
     EXPECT_TRUE(Contains(not_serial.Err, "not a serial device")) << not_serial.Err;
 }
 
@@ -230,7 +230,7 @@ TEST(BatchE2E, LineThatClosesDuringTheReadBackLeavesNoCopyAndTheBootLoader)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Read in Progress...\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "NOTE : The link to the adapter failed during a transfer")) << r.Out;
