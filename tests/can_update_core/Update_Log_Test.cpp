@@ -70,7 +70,7 @@ TEST(Update_Log, LineHoldsEveryFieldAsValidUtf8Json)
     r.Duration_Ms = 1234;
     r.Host = "bench\xff" "1";  // bytes that are not UTF-8 become U+FFFD
     r.Port = "ttyUSB0";
-    r.Port_Stable = "/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0";
+    r.Port_Stable = "/dev/serial/by-id/usb-Maker_A50285BI-if00-port0";
     r.Bit_Rate_Index = 8;
     r.Files = {{"firmware", "/m/fw\xe9.sim", 300, "ab", {}}, {"bank_PG.bin", "/p/bank_PG.bin", std::nullopt, {}, "no such file"}};
     r.Steps = {{"init", "OK", {}}, {"firmware", "Error After Read", "/m/fw.sim: first difference"}};
@@ -82,7 +82,7 @@ TEST(Update_Log, LineHoldsEveryFieldAsValidUtf8Json)
               std::string("{\"tool\":\"CAN_20958_Update\",\"version\":\"") + Project_Version +
                   "\",\"mode\":\"batch\",\"operation\":\"update\",\"start\":\"2024-05-17T12:03:09.042+00:00\","
                   "\"duration_ms\":1234,\"host\":\"bench" + R + "1\",\"port\":\"ttyUSB0\","
-                  "\"port_stable\":\"/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0\",\"bit_rate\":250000,"
+                  "\"port_stable\":\"/dev/serial/by-id/usb-Maker_A50285BI-if00-port0\",\"bit_rate\":250000,"
                   "\"bit_rate_index\":8,\"files\":[{\"role\":\"firmware\",\"path\":\"/m/fw" + R + ".sim\",\"size\":300,"
                   "\"sha256\":\"ab\"},{\"role\":\"bank_PG.bin\",\"path\":\"/p/bank_PG.bin\",\"size\":null,"
                   "\"sha256\":null,\"error\":\"no such file\"}],\"steps\":[{\"step\":\"init\",\"status\":\"OK\"},"
