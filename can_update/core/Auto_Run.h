@@ -110,6 +110,7 @@ struct Auto_Run_Result {
     Exit_Code Outcome = Exit_Code::OK;  // the first failure of the run
     std::string Error;        // a failure that ended the run (the link's error text)
     std::vector<std::string> Notes;  // what Show_Note said
+    std::vector<std::string> Saved;  // the files a read wrote, in the order written
 };
 
 // Every file is checked before the port is opened: a file that fails leaves its line at

@@ -120,7 +120,6 @@ struct Run_Plan {
     const char* Mode = "batch";
     const char* Operation = "update";
     std::vector<Logged_File> Inputs;
-    std::vector<Logged_File> Outputs;  // logged once the run has ended
     std::function<Auto_Run_Result(TUSB_CAN&, Auto_Run_Host&)> Go;
 };
 
@@ -167,8 +166,6 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
         if (!q) return std::nullopt;
         p.Port = q->Port;
         p.Mode = p.Operation = "read";
-        for (const char* name : {"bank_PG.bin", "bank_Polls.bin", Firmware_Out_Name})
-            p.Outputs.push_back({name, Read_Output_File(*q, name)});
         p.Go = [q = *q](TUSB_CAN& w, Auto_Run_Host& h) { return Run_Read(q, w, h); };
         return p;
     }
@@ -176,15 +173,12 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
     return std::nullopt;
 }
 
-// A file that a read did not write is left out of its line.
-std::vector<Logged_File> Existing(const std::vector<Logged_File>& files)
+// The files a read wrote, named by their file name.
+std::vector<Logged_File> Saved_Files(const Auto_Run_Result& r)
 {
-    std::vector<Logged_File> out;
-    for (const Logged_File& f : files) {
-        std::error_code ec;
-        if (std::filesystem::exists(f.Path, ec)) out.push_back(f);
-    }
-    return out;
+    std::vector<Logged_File> files;
+    for (const std::string& path : r.Saved) files.push_back({std::filesystem::path(path).filename().string(), path});
+    return files;
 }
 
 class Batch {
@@ -242,7 +236,7 @@ private:
                 Io.Err << "ERROR : " << e.what() << std::endl;
             }
         }
-        if (std::string warning = log.Finish(r, Existing(plan.Outputs)); !warning.empty()) Warn(warning);
+        if (std::string warning = log.Finish(r, Saved_Files(r)); !warning.empty()) Warn(warning);
         if (S.Json) {
             Json_Object e;
             e.Text("event", "result");

@@ -419,7 +419,7 @@ void TFMain::T_Avvio_AutoTimer()
     Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
     Window_Host host(*this);
     host.Log = &log;
-    Last_Run = RunAutomatic(Args, *USB_CAN, host);
+    RunAutomatic(Args, *USB_CAN, host);  // the host keeps the result in Last_Run, also after an error
     Connected = USB_CAN->Opened == 1;
 }
 
