@@ -6,9 +6,14 @@
 #include "Image_Checks.h"
 #include "Tool_Integer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,7 +51,16 @@ private:
     bool Save_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const char* name, std::string& bytes)
     {
         const std::string path = Read_Output_File(Q, name);
-        Read_Back_Copy part(path + ".part");
+        // A name of its own beside the file, so that nothing already there is written through.
+        std::string pattern = path + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            Fail(line, Step_Status::Error, "Cannot write a file in " + Q.Out_Folder + ": " + std::strerror(errno));
+            return false;
+        }
+        ::fchmod(fd, 0644);  // mkstemp makes it private; a saved image is an ordinary file
+        ::close(fd);
+        Read_Back_Copy part(pattern);
         if (!Read_Area(line, kind, size, part.Path)) return false;
         std::error_code ec;
         fs::resize_file(part.Path, size, ec);

@@ -13,13 +13,15 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A read-back copy for a comparison: in the temporary folder, because the file compared with
-// may lie in a folder this user cannot write.
+// A read-back copy for a comparison: a new file of this user's in the temporary folder,
+// because the file compared with may lie in a folder this user cannot write. Empty when none
+// could be made.
 std::string Temporary_Copy_Path()
 {
-    std::string pattern = (fs::temp_directory_path() / "can20958_verify_XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return (fs::temp_directory_path() / ("can20958_verify_" + Copy_Stamp())).string();
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "can20958_verify_XXXXXX").string();
+    const int fd = ec ? -1 : ::mkstemp(pattern.data());
+    if (fd < 0) return {};
     ::close(fd);
     return pattern;
 }
@@ -122,6 +124,10 @@ private:
     bool Compare(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size)
     {
         Read_Back_Copy copy(Temporary_Copy_Path());
+        if (copy.Path.empty()) {
+            Fail(line, Step_Status::Error, "Cannot create a temporary file for the read-back in the temporary folder");
+            return false;
+        }
         if (!Read_Area(line, kind, size, copy.Path)) return false;
         const Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (c.Equal) return true;

@@ -172,7 +172,7 @@ TEST(Read, GivesBackTheFilesTheDeviceHolds)
     EXPECT_EQ(Read_Bytes(rig.Dir / "out/bank_PG.bin"), rig.Pg);
     EXPECT_EQ(Read_Bytes(rig.Dir / "out/bank_Polls.bin"), rig.Polls);
     EXPECT_EQ(Read_Bytes(rig.Dir / "out/firmware.bin"), rig.Firmware);
-    EXPECT_FALSE(std::filesystem::exists(rig.Dir / "out/firmware.bin.part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Dir.Path / "out"), {}), 3);  // no temporary left
     EXPECT_EQ(r.Saved, (std::vector<std::string>{rig.Dir / "out/bank_PG.bin", rig.Dir / "out/bank_Polls.bin",
                                                  rig.Dir / "out/firmware.bin"}));
     EXPECT_TRUE(rig.Nothing_Written());
@@ -216,8 +216,8 @@ TEST(Read, RecordOrHeaderThatMakesNoSenseIsAnErrorNotAHugeRead)
         EXPECT_EQ(rig.Device->Reads, c.Reads);
         EXPECT_EQ(rig.Device->App_Starts, 1);
         EXPECT_EQ(r.Saved.size(), std::size_t(c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved));
-        for (const auto& e : std::filesystem::directory_iterator(rig.Dir.Path / "out"))
-            EXPECT_NE(e.path().extension(), ".part") << e.path();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Dir.Path / "out"), {}),
+                  c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved);  // no temporary left
     }
 }
 
