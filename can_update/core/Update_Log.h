@@ -58,7 +58,7 @@ struct Update_Record {
     int Exit = 0;
 };
 
-// The record as the fields of one JSON object (no braces), every string valid UTF-8.
+// The record as the fields of a JSON object, every string valid UTF-8.
 Json_Object Record_Fields(const Update_Record& record);
 // The line as it stands in the log, without its line end.
 std::string Record_Json(const Update_Record& record);

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
