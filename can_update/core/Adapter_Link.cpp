@@ -16,11 +16,18 @@ void Adapter_Link::Close() { Port->Close(); }
 
 void Adapter_Link::Write(std::string_view bytes)
 {
+    // Recorded before the write, so that its time stamp is when it went out.
+    if (Trace) Trace->Sent(bytes);
     // A write that times out gives -1; the exchange then fails for want of an answer.
     Port->Write(bytes.data(), bytes.size());
 }
 
-int Adapter_Link::Read(char* buffer, std::size_t count) { return Port->Read(buffer, count); }
+int Adapter_Link::Read(char* buffer, std::size_t count)
+{
+    const int n = Port->Read(buffer, count);
+    if (Trace && n > 0) Trace->Received(std::string_view(buffer, static_cast<std::size_t>(n)));
+    return n;
+}
 
 void Adapter_Link::SendLine(std::string_view text)
 {

@@ -5,6 +5,7 @@
 #include "Adapter_Protocol.h"
 #include "Link.h"
 #include "Pacer.h"
+#include "Wire_Trace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     void Open(const std::string& device);
     void Close();
     Pacer& Clock() { return Pace; }
+    // Every byte written and read from now on is recorded there too (nullptr: no trace).
+    void Set_Trace(Wire_Trace* trace) { Trace = trace; }
 
     // The line with CR LF, after both queues were purged: what the adapter said before is dropped.
     void SendLine(std::string_view text);
@@ -56,4 +59,5 @@ private:
 
     std::unique_ptr<CanLink> Port;
     Pacer& Pace;
+    Wire_Trace* Trace = nullptr;
 };

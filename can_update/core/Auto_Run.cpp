@@ -63,7 +63,7 @@ public:
         R.Project.Status = Args.DoProjectWrite ? Step_Status::Waiting : Step_Status::Not_Used;
         Show();
         if (!Files_Pass()) {
-            Host.Show_Note(Note_Nothing_Sent);
+            Note(Note_Nothing_Sent);
             return Done();
         }
 
@@ -74,15 +74,18 @@ public:
         if (Worker.StartSearch(Args.CanIndexArg) != 1) throw std::runtime_error("The worker is busy");
         Wait();
         if (Worker.Failed) {  // stopped by the user
-            Host.Show_Note(Worker.FailReason);
-            return R;
+            Failure(Exit_Code::Step_Failed);
+            Note(Worker.FailReason);
+            return Done();
         }
         if (Worker.SearchResult <= 0) {
+            Failure(Exit_Code::No_Device);
             R.Init = Init_Status::Device_Not_Found;
             Show();
-            return R;
+            return Done();
         }
         R.Bit_Rate_Index = Worker.SearchResult;
+        Host.Device_Found(R.Bit_Rate_Index);
         R.Init = Init_Status::OK;
         Show();
         Host.Pause(Found_Pause_Ms);
@@ -94,6 +97,16 @@ public:
         }
         return Done();
     }
+
+    // The run ends on an error raised inside it: the first failure it was, unless one came before.
+    void Ended_By(const std::exception& e, Exit_Code code)
+    {
+        Failure(code);
+        R.Error = e.what();
+        R.Success = false;
+    }
+
+    const Auto_Run_Result& Result() const { return R; }
 
 private:
     void Steps()
@@ -107,7 +120,7 @@ private:
                 Host.Pause(Start_Pause_Ms);
                 Worker.GoToApplication();
             } else {
-                Host.Show_Note(Note_Firmware_Unfinished);
+                Note(Note_Firmware_Unfinished);
             }
             return;
         }
@@ -117,7 +130,7 @@ private:
             Host.Pause(Start_Pause_Ms);
             Worker.GoToApplication();
         } else if (Args.DoProjectWrite) {
-            Host.Show_Note(Note_Project_Unfinished);
+            Note(Note_Project_Unfinished);
         }
     }
 
@@ -142,17 +155,30 @@ private:
         for (Auto_Line line : {Auto_Line::Firmware, Auto_Line::Project}) {
             const Step_Status status = Step(line).Status;
             if (status != Step_Status::Writing && status != Step_Status::Reading) continue;
-            Fail(line, Step_Status::Error, reason);
+            Fail(line, Step_Status::Error, reason, Exit_Code::Link_Failed);
             broken = true;
         }
-        if (broken) Host.Show_Note(Note_Link_Lost);
+        if (broken) Note(Note_Link_Lost);
     }
 
     Auto_Run_Result Done()
     {
         R.Success = R.Init == Init_Status::OK && (!Args.DoFirmwareWrite || R.Firmware.Status == Step_Status::OK) &&
                     (!Args.DoProjectWrite || R.Project.Status == Step_Status::OK);
+        if (!R.Success) Failure(Exit_Code::Step_Failed);
         return R;
+    }
+
+    // Only the first failure of a run counts for its outcome.
+    void Failure(Exit_Code code)
+    {
+        if (R.Outcome == Exit_Code::OK) R.Outcome = code;
+    }
+
+    void Note(const std::string& text)
+    {
+        R.Notes.push_back(text);
+        Host.Show_Note(text);
     }
 
     void Show() { Host.Show_Status(R.Init, R.Firmware.Status, R.Project.Status); }
@@ -166,8 +192,10 @@ private:
     }
 
     // The line goes to `status` with its reason, which the host hears first.
-    void Fail(Auto_Line line, Step_Status status, const std::string& reason)
+    void Fail(Auto_Line line, Step_Status status, const std::string& reason,
+              Exit_Code code = Exit_Code::Step_Failed)
     {
+        Failure(code);
         Step(line).Reason = reason;
         Host.Step_Failed(line, reason);
         Set(line, status);
@@ -213,8 +241,13 @@ private:
         if (Failed(line)) return false;
         Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (!c.Equal) {
-            Step(line).Mismatch = c;
-            Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c));
+            Step_Result& step = Step(line);
+            step.Mismatch = c;
+            step.Mismatch_File = path;
+            step.Mismatch_Area = Area_Of(kind).Name;
+            // A copy that could not be opened found no difference: the step failed.
+            Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c),
+                 c.Opened ? Exit_Code::Difference : Exit_Code::Step_Failed);
             return false;
         }
         Set(line, Step_Status::OK);
@@ -225,6 +258,7 @@ private:
     {
         const std::string& file = Args.FirmwareFileArg;
         if (!Is_File(file)) {
+            Failure(Exit_Code::Step_Failed);
             Set(Auto_Line::Firmware, Step_Status::File_Not_Found);
             return;
         }
@@ -249,6 +283,7 @@ private:
         const std::string dir = Project_Folder(Args.ProjectDirArg);
         const std::string pg = dir + "bank_PG.bin", polls = dir + "bank_Polls.bin";
         if (!Is_File(pg) || !Is_File(polls)) {
+            Failure(Exit_Code::Step_Failed);
             Set(Auto_Line::Project, Step_Status::File_Not_Found);
             return;
         }
@@ -337,5 +372,18 @@ void Run_Host::Wait_Request(TUSB_CAN& worker)
 
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host)
 {
-    return Run(args, worker, host).Go();
+    Run run(args, worker, host);
+    try {
+        Auto_Run_Result r = run.Go();
+        host.Run_Ended(r);
+        return r;
+    } catch (const LinkError& e) {
+        run.Ended_By(e, Exit_Code::Link_Failed);
+        host.Run_Ended(run.Result());
+        throw;
+    } catch (const std::exception& e) {
+        run.Ended_By(e, Exit_Code::Step_Failed);
+        host.Run_Ended(run.Result());
+        throw;
+    }
 }

@@ -3,12 +3,14 @@
 // verify) the two project images, start the application. One sequence for the window
 // and for batch mode; it reports through the host.
 #include "Compare_Files.h"
+#include "Exit_Code.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The two step lines of the panel, below the INIT line.
 enum class Auto_Line { Firmware, Project };
@@ -73,6 +75,8 @@ public:
 // Waits for the running request; a link failure inside the worker is raised here as LinkError.
 void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker);
 
+struct Auto_Run_Result;
+
 class Auto_Run_Host : public virtual Run_Host {
 public:
     virtual void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) = 0;
@@ -80,6 +84,11 @@ public:
     virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
     // What the run as a whole left behind: nothing sent, or a device kept in its boot loader.
     virtual void Show_Note(const std::string& /*text*/) {}
+    // The device answered at the bit rate of this index; called before INIT turns "OK".
+    virtual void Device_Found(int /*index*/) {}
+    // The run has ended, however it ended (also just before a link failure is raised), with
+    // what it got so far: where the record of the run is written.
+    virtual void Run_Ended(const Auto_Run_Result& /*result*/) {}
 };
 
 // The notes of Show_Note.
@@ -93,6 +102,8 @@ struct Step_Result {
     Step_Status Status = Step_Status::Not_Used;
     std::string Reason;                      // the last failure's text, as Step_Failed gave it
     std::optional<Compare_Result> Mismatch;  // the first difference of a read-back
+    std::string Mismatch_File;               // the file it differs from
+    std::string Mismatch_Area;               // where in the device: "firmware area", "firmware record", ...
 };
 
 struct Auto_Run_Result {
@@ -100,10 +111,14 @@ struct Auto_Run_Result {
     Step_Result Firmware, Project;
     int Bit_Rate_Index = -1;  // the index at which the device answered, -1 when it did not
     bool Success = false;     // every requested step ended "OK"
+    Exit_Code Outcome = Exit_Code::OK;  // the first failure of the run
+    std::string Error;        // a failure that ended the run (the link's error text)
+    std::vector<std::string> Notes;  // what Show_Note said
+    std::vector<std::string> Saved;  // the files a read wrote, in the order written
 };
 
 // Every file is checked before the port is opened: a file that fails leaves its line at
 // "Error" and the device untouched. The application is started again only when the firmware
 // step was not requested, found no file, or ended "OK" (and the project step allows it).
-// Throws LinkError when the port cannot be opened or the adapter fails.
+// Throws LinkError when the port cannot be opened or the adapter fails (Outcome Link_Failed).
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host);

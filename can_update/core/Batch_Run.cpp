@@ -1,8 +1,14 @@
 #include "Batch_Run.h"
 
 #include "Auto_Run.h"
+#include "Device_Read_Run.h"
+#include "Json_Text.h"
 #include "SerialLink.h"
+#include "Update_Args.h"
+#include "Wire_Trace.h"
 
+#include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 
@@ -11,30 +17,48 @@ constexpr int Batch_Progress_Ms = 100;
 
 const char* Usage =
     "usage: CAN_20958_Update --batch PORT CAN_INDEX FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FOLDER/\n"
+    "       CAN_20958_Update --verify PORT CAN_INDEX FIRMWARE_FILE|- PROJECT_FOLDER/|-\n"
+    "       CAN_20958_Update --read PORT CAN_INDEX OUT_FOLDER/\n"
     "  PORT           ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path\n"
     "  CAN_INDEX      0 searches the bit rate; 1..11 = 5000 .. 1000000 bit/s\n"
     "  FW FR PW PR    write firmware, read it back, write the project images, read them back\n";
 
+const char* Line_Name(Auto_Line line) { return line == Auto_Line::Firmware ? "FIRMWARE" : "PROJECT"; }
+const char* Json_Name(Auto_Line line) { return line == Auto_Line::Firmware ? "firmware" : "project"; }
+
+// Paints a run: status lines for a person, and JSON events when asked for.
 class Batch_Host : public Auto_Run_Host {
 public:
-    explicit Batch_Host(std::ostream& o) : Out(o) {}
+    Batch_Host(std::ostream& human, std::ostream* json, Pacer& pacer) : Human(human), Json(json), Clock(pacer) {}
 
     void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) override
     {
         if (init != Last_Init) {
             Last_Init = init;
-            Out << "INIT : " << Auto_Status_Text(init) << std::endl;
+            std::string text = Auto_Status_Text(init);
+            Json_Object e;
+            e.Text("event", "status").Text("step", "init").Text("status", text);
+            if (init == Init_Status::OK && Found_Index > 0) {
+                text += " (" + std::to_string(Bit_Rate_Of(Found_Index)) + " bit/s)";
+                e.Number("bit_rate", Bit_Rate_Of(Found_Index));
+            }
+            Human << "INIT : " << text << std::endl;
+            Event(e);
         }
-        Show_Step(Auto_Line::Firmware, "FIRMWARE", firmware, Last_Firmware);
-        Show_Step(Auto_Line::Project, "PROJECT", project, Last_Project);
+        Show_Step(Auto_Line::Firmware, firmware, Last_Firmware);
+        Show_Step(Auto_Line::Project, project, Last_Project);
     }
 
+    // Every ten percent that a transfer has passed, also when one look at it passed two; the
+    // short reads and writes between the transfers (the firmware record) show none.
     void Progress(int percent) override
     {
-        int decade = percent / 10 * 10;
-        if (decade <= Printed) return;
-        Printed = decade;
-        Out << "PROGRESS : " << decade << "%" << std::endl;
+        if (!Moving) return;
+        for (int decade = Printed + 10; decade <= percent; decade += 10) {
+            Printed = decade;
+            Human << "PROGRESS : " << decade << "%" << std::endl;
+            Event(Json_Object().Text("event", "progress").Text("step", Json_Name(*Moving)).Number("percent", decade));
+        }
     }
 
     void Pause(int ms) override { Clock.Sleep(ms); }
@@ -43,44 +67,258 @@ public:
 
     void Step_Failed(Auto_Line line, const std::string& reason) override
     {
-        Out << (line == Auto_Line::Firmware ? "FIRMWARE" : "PROJECT") << " : " << reason << std::endl;
+        Human << Line_Name(line) << " : " << reason << std::endl;
+        Event(Json_Object().Text("event", "error").Text("step", Json_Name(line)).Text("reason", reason));
     }
 
-    void Show_Note(const std::string& text) override { Out << "NOTE : " << text << std::endl; }
+    void Show_Note(const std::string& text) override
+    {
+        Human << "NOTE : " << text << std::endl;
+        Event(Json_Object().Text("event", "note").Text("text", text));
+    }
+
+    void Device_Found(int index) override { Found_Index = index; }
+    void Run_Ended(const Auto_Run_Result& result) override { Last = result; }
+
+    Auto_Run_Result Last;
 
 private:
-    void Show_Step(Auto_Line line, const char* name, Step_Status status, std::optional<Step_Status>& last)
+    void Show_Step(Auto_Line line, Step_Status status, std::optional<Step_Status>& last)
     {
         if (status == last) return;
         last = status;
-        Out << name << " : " << Auto_Status_Text(line, status) << std::endl;
+        const std::string text = Auto_Status_Text(line, status);
+        Human << Line_Name(line) << " : " << text << std::endl;
+        Event(Json_Object().Text("event", "status").Text("step", Json_Name(line)).Text("status", text));
         // Each transfer counts its progress from zero.
-        if (status == Step_Status::Writing || status == Step_Status::Reading) Printed = 0;
+        if (status == Step_Status::Writing || status == Step_Status::Reading) {
+            Printed = 0;
+            Moving = line;
+        } else if (Moving == line) {
+            Moving.reset();
+        }
     }
 
-    std::ostream& Out;
-    RealPacer Clock;
+    void Event(const Json_Object& e)
+    {
+        if (Json) *Json << e.Str() << std::endl;
+    }
+
+    std::ostream& Human;
+    std::ostream* Json;
+    Pacer& Clock;
     std::optional<Init_Status> Last_Init;
     std::optional<Step_Status> Last_Firmware, Last_Project;
     int Printed = 0;
+    std::optional<Auto_Line> Moving;  // the line whose transfer runs
+    int Found_Index = -1;
+};
+
+// One run's arguments, understood: what it does, and the files it takes or gives.
+struct Run_Plan {
+    std::string Port;
+    const char* Mode = "batch";
+    const char* Operation = "update";
+    std::vector<Logged_File> Inputs;
+    std::function<Auto_Run_Result(TUSB_CAN&, Auto_Run_Host&)> Go;
+};
+
+std::vector<Logged_File> Project_Files(const std::string& folder_arg)
+{
+    const std::string dir = Project_Folder(folder_arg);
+    return {{"bank_PG.bin", dir + "bank_PG.bin"}, {"bank_Polls.bin", dir + "bank_Polls.bin"}};
+}
+
+// Nothing, with the reason, when the arguments do not make a run.
+std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
+{
+    Run_Plan p;
+    switch (s.Mode) {
+    case Batch_Mode::Update: {
+        if (s.Args.size() != 8) {
+            error = "--batch takes 8 arguments (PORT CAN_INDEX FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FOLDER/), " +
+                    std::to_string(s.Args.size()) + " given";
+            return std::nullopt;
+        }
+        const UpdateArgs a = Parse_Update_Args(s.Args);
+        if (!a.Requests_Something()) {
+            error = "Nothing to do: the arguments request neither FW nor PW.";
+            return std::nullopt;
+        }
+        p.Port = a.PortArg;
+        p.Inputs = Update_Run_Files(a);
+        p.Go = [a](TUSB_CAN& w, Auto_Run_Host& h) { return RunAutomatic(a, w, h); };
+        return p;
+    }
+    case Batch_Mode::Verify: {
+        const std::optional<Verify_Request> q = Parse_Verify_Args(s.Args, error);
+        if (!q) return std::nullopt;
+        p.Port = q->Port;
+        p.Mode = p.Operation = "verify";
+        if (!q->Firmware_File.empty()) p.Inputs.push_back({"firmware", q->Firmware_File});
+        if (!q->Project_Folder.empty())
+            for (const Logged_File& f : Project_Files(q->Project_Folder)) p.Inputs.push_back(f);
+        p.Go = [q = *q](TUSB_CAN& w, Auto_Run_Host& h) { return Run_Verify(q, w, h); };
+        return p;
+    }
+    case Batch_Mode::Read: {
+        const std::optional<Read_Request> q = Parse_Read_Args(s.Args, error);
+        if (!q) return std::nullopt;
+        p.Port = q->Port;
+        p.Mode = p.Operation = "read";
+        p.Go = [q = *q](TUSB_CAN& w, Auto_Run_Host& h) { return Run_Read(q, w, h); };
+        return p;
+    }
+    }
+    return std::nullopt;
+}
+
+// The files a read wrote, named by their file name.
+std::vector<Logged_File> Saved_Files(const Auto_Run_Result& r)
+{
+    std::vector<Logged_File> files;
+    for (const std::string& path : r.Saved) files.push_back({std::filesystem::path(path).filename().string(), path});
+    return files;
+}
+
+class Batch {
+public:
+    Batch(const Batch_Settings& s, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
+        : S(s), Io(io), Links(links), Clock(pacer), Human(s.Json ? io.Err : io.Out)
+    {
+    }
+
+    int Go()
+    {
+        std::string error;
+        const std::optional<Run_Plan> plan = Plan(S, error);
+        if (!plan) return Usage_Error(error);
+        std::unique_ptr<Wire_Trace> trace;
+        if (!S.Trace_File.empty()) {
+            try {
+                trace = std::make_unique<Wire_Trace>(S.Trace_File);
+            } catch (const std::exception& e) {
+                return Usage_Error(e.what());
+            }
+        }
+        int runs = 0, passed = 0, last_failure = 0;
+        while (true) {
+            ++runs;
+            if (trace) trace->Remark("run " + std::to_string(runs) + " begins " + Iso_8601(std::chrono::system_clock::now()));
+            const int code = One_Run(*plan, trace.get(), runs);
+            if (code == 0) ++passed;
+            else last_failure = code;
+            if (!S.Repeat) break;
+            Run_Line(runs, code);
+            if (!Next_Device(runs)) break;
+        }
+        if (S.Repeat) Summary(runs, passed, last_failure);
+        if (trace) {
+            trace->Flush();
+            if (std::string e = trace->Error(); !e.empty()) Warn(e);
+        }
+        return last_failure;
+    }
+
+private:
+    int One_Run(const Run_Plan& plan, Wire_Trace* trace, int run)
+    {
+        Run_Log log(S.Log, plan.Mode, plan.Operation, plan.Port, plan.Inputs);
+        Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock);
+        Auto_Run_Result r;
+        {
+            TUSB_CAN worker(Links(), Clock);
+            worker.Set_Trace(trace);
+            try {
+                r = plan.Go(worker, host);
+            } catch (const std::exception& e) {
+                r = host.Last;
+                Io.Err << "ERROR : " << e.what() << std::endl;
+            }
+        }
+        if (std::string warning = log.Finish(r, Saved_Files(r)); !warning.empty()) Warn(warning);
+        if (S.Json) {
+            Json_Object e;
+            e.Text("event", "result");
+            if (S.Repeat) e.Number("run", run);
+            e.Boolean("success", r.Outcome == Exit_Code::OK).Merge(Record_Fields(log.Record));
+            Io.Out << e.Str() << std::endl;
+        }
+        return static_cast<int>(r.Outcome);
+    }
+
+    void Run_Line(int run, int code)
+    {
+        Human << "RUN " << run << " : ";
+        if (code == 0) Human << "OK" << std::endl;
+        else Human << "FAILED, exit code " << code << " (" << Exit_Code_Meaning(static_cast<Exit_Code>(code)) << ")" << std::endl;
+    }
+
+    // Waits for Enter before the next device; false at the end of the input or on "q".
+    bool Next_Device(int runs)
+    {
+        Human << "Connect the next device and press Enter (q and Enter, or the end of the input, to stop)." << std::endl;
+        if (S.Json) Io.Out << Json_Object().Text("event", "waiting").Number("next_run", runs + 1).Str() << std::endl;
+        std::string line;
+        if (!std::getline(Io.In, line)) return false;
+        const auto first = line.find_first_not_of(" \t\r");
+        return !(first != std::string::npos && (line[first] == 'q' || line[first] == 'Q'));
+    }
+
+    void Summary(int runs, int passed, int last_failure)
+    {
+        Human << "SUMMARY : " << runs << (runs == 1 ? " run, " : " runs, ") << passed << " passed, " << runs - passed
+              << " failed" << std::endl;
+        if (S.Json)
+            Io.Out << Json_Object()
+                          .Text("event", "summary")
+                          .Number("runs", runs)
+                          .Number("passed", passed)
+                          .Number("failed", runs - passed)
+                          .Number("exit_code", last_failure)
+                          .Str()
+                   << std::endl;
+    }
+
+    int Usage_Error(const std::string& error)
+    {
+        Io.Err << "CAN_20958_Update: " << error << "\n" << Usage;
+        if (S.Json) Io.Out << Usage_Error_Json(error) << std::endl;
+        return static_cast<int>(Exit_Code::Usage);
+    }
+
+    void Warn(const std::string& text)
+    {
+        Io.Err << "WARNING : " << text << std::endl;
+        if (S.Json) Io.Out << Json_Object().Text("event", "warning").Text("text", text).Str() << std::endl;
+    }
+
+    const Batch_Settings& S;
+    Batch_Streams Io;
+    const Link_Maker& Links;
+    Pacer& Clock;
+    std::ostream& Human;
 };
 }
 
-int Run_Batch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
 {
-    UpdateArgs a = Parse_Update_Args(args);
-    if (!a.Requests_Something()) {
-        err << "Nothing to do: the arguments request neither FW nor PW.\n" << Usage;
-        return 2;
-    }
+    return Batch(settings, io, links, pacer).Go();
+}
+
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io)
+{
     RealPacer pacer;
-    TUSB_CAN worker(std::make_unique<SerialLink>(), pacer);
-    Batch_Host host(out);
-    try {
-        Auto_Run_Result r = RunAutomatic(a, worker, host);
-        return r.Success ? 0 : 1;
-    } catch (const std::exception& e) {
-        err << "ERROR : " << e.what() << std::endl;
-        return 1;
-    }
+    const Link_Maker links = [] { return std::make_unique<SerialLink>(); };
+    return Run_Batch(settings, io, links, pacer);
+}
+
+std::string Usage_Error_Json(const std::string& error)
+{
+    return Json_Object()
+        .Text("event", "result")
+        .Boolean("success", false)
+        .Text("error", error)
+        .Number("exit_code", static_cast<int>(Exit_Code::Usage))
+        .Str();
 }

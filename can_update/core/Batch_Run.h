@@ -1,9 +1,40 @@
 #pragma once
-// Batch mode: the automatic run without a window, its status lines printed.
+// Runs without a window: --batch (the automatic run), --verify and --read, with their status
+// lines printed, or JSON events with --json, one device after another with --repeat, each
+// run logged, the wire traced with --trace.
+#include "Link.h"
+#include "Pacer.h"
+#include "Update_Log.h"
+
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Exit code: 0 every requested step ended "OK"; 1 a step failed, the device was not
-// found or the link failed; 2 the arguments request nothing.
-int Run_Batch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+enum class Batch_Mode { Update, Verify, Read };
+
+struct Batch_Settings {
+    Batch_Mode Mode = Batch_Mode::Update;
+    std::vector<std::string> Args;  // the positional arguments
+    bool Json = false;    // events as JSON lines on the output, the human text on the error stream
+    bool Repeat = false;  // one device after another, each started with Enter
+    Log_Target Log;
+    std::string Trace_File;  // empty: no trace
+};
+
+struct Batch_Streams {
+    std::istream& In;  // Enter (or q) between the devices of --repeat
+    std::ostream& Out;
+    std::ostream& Err;
+};
+
+using Link_Maker = std::function<std::unique_ptr<CanLink>()>;
+
+// The exit code (see Exit_Code.h): with --repeat, that of the last run that failed (0 if none).
+// Tests hand in their own link and pacer; the program uses the serial port and the clock.
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer);
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io);
+
+// The JSON object of a usage error, for callers that refuse a command line before a run.
+std::string Usage_Error_Json(const std::string& error);

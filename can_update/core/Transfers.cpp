@@ -83,6 +83,19 @@ int TUSB_CAN::StartHeaderRead()
     return 1;
 }
 
+int TUSB_CAN::StartRecordRead()
+{
+    if (Request.load() != Idle) return -1;
+    ErrorFlag = false;
+    Boot.Node = 0;
+    StartAddr = Record_Address;
+    CurAddr = Record_Address;
+    EndAddr = Record_Address + Record_Size;
+    BlockCount = 0;
+    Begin_Request(ReadHeader);
+    return 1;
+}
+
 int TUSB_CAN::Set_Project_Header(const Header_Bytes& header)
 {
     if (Request.load() != Idle) return -1;
@@ -188,14 +201,19 @@ void TUSB_CAN::Serve_Read_To_File()
 
 void TUSB_CAN::Serve_Read_Header()
 {
-    if (!Boot.Read_Block(Parameter_Area, Header_Size, BlockData)) {
-        if (!Block_Failed("No valid answer from the device for the project header"))
+    // The project header, or the firmware record: StartAddr and EndAddr say which.
+    const int length = static_cast<int>(EndAddr - StartAddr);
+    const bool record = StartAddr == Record_Address;
+    if (!Boot.Read_Block(StartAddr, length, BlockData)) {
+        if (!Block_Failed(record ? "No valid answer from the device for the firmware record"
+                                 : "No valid answer from the device for the project header"))
             Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
         return;
     }
-    ReplyCount = Header_Size;
+    ReplyCount = length;
     ErrorFlag = false;
-    std::memcpy(Header, BlockData, sizeof Header);
+    std::memset(Header, 0, sizeof Header);
+    std::memcpy(Header, BlockData, static_cast<std::size_t>(length));
     CurAddr = EndAddr + 1;
     End_Request();
 }

@@ -73,6 +73,8 @@ public:
     int StartFileWrite(ImageKind kind, std::uint32_t& size);
     int StartFileRead(ImageKind kind, std::uint32_t size);
     int StartHeaderRead();
+    // Reads the 12-byte firmware record into Header (bytes 0 to 11), as a header read does.
+    int StartRecordRead();
     // Fills WriteBuf with the project header for the next StartBufferWrite of it.
     int Set_Project_Header(const Header_Bytes& header);
     int StartBufferWrite(int count, int offset, BufferKind kind);
@@ -81,6 +83,8 @@ public:
     bool Wait_Idle(int timeout_ms);
     // The text of a link failure that ended the last request inside the worker, once.
     std::string Take_Link_Error();
+    // Records every byte of the link in `trace` (nullptr: none); set before Start.
+    void Set_Trace(Wire_Trace* trace) { Adapter.Set_Trace(trace); }
     // Asked from the window thread: the running request ends as failed once the block in hand
     // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }

@@ -72,6 +72,13 @@ public:
         W.Add_Note(QString::fromLatin1(firmware ? "FIRMWARE : " : "PROJECT : ") + QString::fromStdString(reason));
     }
     void Show_Note(const std::string& text) override { W.Add_Note(QString::fromStdString(text)); }
+    void Run_Ended(const Auto_Run_Result& result) override
+    {
+        W.Last_Run = result;
+        if (Log) W.Log_Warning(Log->Finish(result));
+    }
+
+    Run_Log* Log = nullptr;  // the automatic run's line
 
 private:
     TFMain& W;
@@ -79,7 +86,8 @@ private:
 
 TFMain::TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links, Pacer* pacer,
                QWidget* parent)
-    : QWidget(parent), Program_Dir(std::move(program_dir)), Links(std::move(links)), Pace(pacer ? pacer : &Clock)
+    : QWidget(parent), Program_Dir(std::move(program_dir)), Log{true, Default_Log_Path(Program_Dir)},
+      Links(std::move(links)), Pace(pacer ? pacer : &Clock)
 {
     if (!Links) Links = [] { return std::make_unique<SerialLink>(); };
     Enum_Ports = [] { return List_Ports(); };
@@ -93,6 +101,22 @@ TFMain::~TFMain()
     T_Auto->stop();
     T_Avvio_Auto->stop();
     USB_CAN.reset();
+}
+
+void TFMain::Set_Recording(Log_Target log, Wire_Trace* trace)
+{
+    Log = std::move(log);
+    Trace = trace;
+}
+
+void TFMain::Log_Warning(const std::string& warning)
+{
+    if (!warning.empty()) Add_Note(QStringLiteral("Warning: ") + QString::fromStdString(warning));
+}
+
+void TFMain::Log_Manual(Run_Log& log, const char* step, const std::string& status, Exit_Code code)
+{
+    Log_Warning(log.Finish(static_cast<int>(code), {{step, status, {}}}));
 }
 
 void TFMain::Build()
@@ -400,7 +424,12 @@ void TFMain::T_AutoTimer()
     }
 }
 
-std::unique_ptr<TUSB_CAN> TFMain::New_Worker() { return std::make_unique<TUSB_CAN>(Links(), *Pace); }
+std::unique_ptr<TUSB_CAN> TFMain::New_Worker()
+{
+    auto worker = std::make_unique<TUSB_CAN>(Links(), *Pace);
+    worker->Set_Trace(Trace);
+    return worker;
+}
 
 void TFMain::ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status project)
 {
@@ -443,8 +472,10 @@ void TFMain::T_Avvio_AutoTimer()
         }
     } finish{*this};
     USB_CAN = New_Worker();
+    Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
     Window_Host host(*this);
-    Last_Run = RunAutomatic(Args, *USB_CAN, host);
+    host.Log = &log;
+    RunAutomatic(Args, *USB_CAN, host);  // the host keeps the result in Last_Run, also after an error
     Connected = USB_CAN->Opened == 1;
 }
 
@@ -545,10 +576,19 @@ void TFMain::LbButton1Click()
     if (!header) return;  // a field that is not an integer: nothing is sent
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     if (USB_CAN->Set_Project_Header(*header) != 1) return;
+    Run_Log log(Log, "manual", "write project", USB_CAN->DeviceName, {});
+    log.Record.Extra.push_back({"project_header", Project_Header_Json(header->data())});
     if (USB_CAN->StartBufferWrite(Header_Size, 0, BufferKind::ProjectHeader) != 1) return;
     Window_Host host(*this);
-    Wait_Request_Checked(host, *USB_CAN);
+    try {
+        Wait_Request_Checked(host, *USB_CAN);
+    } catch (const LinkError& e) {
+        Log_Manual(log, "project", e.what(), Exit_Code::Link_Failed);
+        throw;
+    }
     if (USB_CAN->Failed) Label9->setText(QStringLiteral("Error on Write Project data"));
+    Log_Manual(log, "project", USB_CAN->Failed ? "Error on Write Project data" : "OK",
+               USB_CAN->Failed ? Exit_Code::Step_Failed : Exit_Code::OK);
 }
 
 void TFMain::LbButton2Click()
@@ -559,18 +599,27 @@ void TFMain::LbButton2Click()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     Label9->setText(QStringLiteral("Reading project..."));
     Repaint();
+    Run_Log log(Log, "manual", "read project", USB_CAN->DeviceName, {});
     if (USB_CAN->StartHeaderRead() != 1) return;
     Window_Host host(*this);
-    Wait_Request_Checked(host, *USB_CAN);
+    try {
+        Wait_Request_Checked(host, *USB_CAN);
+    } catch (const LinkError& e) {
+        Log_Manual(log, "project", e.what(), Exit_Code::Link_Failed);
+        throw;
+    }
     if (USB_CAN->ErrorFlag) {
         Label9->setText(QStringLiteral("Error on Read Project data"));
+        Log_Manual(log, "project", "Error on Read Project data", Exit_Code::Step_Failed);
         return;
     }
+    log.Record.Extra.push_back({"project_header", Project_Header_Json(USB_CAN->Header)});
     Project_Header_View v = Decode_Project_Header(USB_CAN->Header);
     if (v.Can0_Item >= 0) CB_BR_C0->setCurrentIndex(v.Can0_Item);
     if (v.Can1_Item >= 0) CB_BR_C1->setCurrentIndex(v.Can1_Item);
     E_ID_Board->setText(QString::fromStdString(v.Board_Id));
     Label9->setText(QString::fromStdString(v.Result));
+    Log_Manual(log, "project", v.Result, Exit_Code::OK);
 }
 
 void TFMain::LbButton5Click()
@@ -586,7 +635,16 @@ void TFMain::LbButton5Click()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     GPB->setValue(0);
     Window_Host host(*this);
-    Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked());
+    Run_Log log(Log, "manual", CB_Read->isChecked() ? "write firmware, read back" : "write firmware",
+                USB_CAN->DeviceName, {{"firmware", Manual_Firmware_File(Program_Dir)}});
+    std::string result;
+    try {
+        result = Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked());
+    } catch (const LinkError& e) {
+        Log_Manual(log, "firmware", e.what(), Exit_Code::Link_Failed);
+        throw;
+    }
+    Log_Manual(log, "firmware", result, result == "Update Done" ? Exit_Code::OK : Exit_Code::Step_Failed);
     Repaint();
 }
 

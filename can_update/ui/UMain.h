@@ -8,6 +8,8 @@
 #include "Ports.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
+#include "Update_Log.h"
+#include "Wire_Trace.h"
 
 #include <QWidget>
 
@@ -37,6 +39,9 @@ public:
     TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links = {}, Pacer* pacer = nullptr,
            QWidget* parent = nullptr);
     ~TFMain() override;
+    // Where the record of each run and each manual write or read goes (LOG/updates.jsonl of
+    // the workspace unless told otherwise), and the wire trace of every worker (nullptr: none).
+    void Set_Recording(Log_Target log, Wire_Trace* trace);
 
     // Handlers, public so that tests drive them as the buttons do.
     void FormCreate();
@@ -127,10 +132,16 @@ private:
     void Add_Note(const QString& text);
     // After a link failure in the manual window: the port is gone, and no step is running.
     void Link_Lost();
+    // A log that could not be written is said under the panels; the operation goes on.
+    void Log_Warning(const std::string& warning);
+    // Appends the manual window's line for one write or read.
+    void Log_Manual(Run_Log& log, const char* step, const std::string& status, Exit_Code code);
     // Runs a handler; an error it raises is shown in an error box and ends it there.
     void Guarded(const std::function<void()>& handler);
 
     std::string Program_Dir;
+    Log_Target Log;
+    Wire_Trace* Trace = nullptr;
     Link_Factory Links;
     RealPacer Clock;
     Pacer* Pace;

@@ -6,9 +6,27 @@
 #include "UMain.h"
 #include "Update_Application.h"
 #include "Update_Args.h"
+#include "Wire_Trace.h"
 #include "Workspace.h"
 
 #include <iostream>
+#include <memory>
+
+namespace {
+// The log of the runs: --no-log, --log FILE, else LOG/updates.jsonl of the workspace.
+Log_Target Log_Of(const Tool_Command& command, const Workspace& workspace)
+{
+    if (command.no_log) return {false, {}};
+    return {true, command.log_file.empty() ? Default_Log_Path(workspace.Dir) : command.log_file};
+}
+
+Batch_Mode Mode_Of(Tool_Action action)
+{
+    return action == Tool_Action::Verify ? Batch_Mode::Verify
+           : action == Tool_Action::Read ? Batch_Mode::Read
+                                         : Batch_Mode::Update;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -16,6 +34,7 @@ int main(int argc, char** argv)
     switch (command.action) {
     case Tool_Action::Usage_Error:
         std::cerr << "CAN_20958_Update: " << command.error << "\nTry 'CAN_20958_Update --help'.\n";
+        if (command.json) std::cout << Usage_Error_Json(command.error) << std::endl;
         return 2;
     case Tool_Action::Help:
         std::cout << Tool_Usage();
@@ -24,7 +43,18 @@ int main(int argc, char** argv)
         std::cout << "CAN_20958_Update " << Project_Version << "\n";
         return 0;
     case Tool_Action::Batch:
-        return Run_Batch(command.positional, std::cout, std::cerr);
+    case Tool_Action::Verify:
+    case Tool_Action::Read: {
+        const Workspace workspace = Choose_Workspace(Program_Folder(), command.workspace);
+        Batch_Settings settings;
+        settings.Mode = Mode_Of(command.action);
+        settings.Args = command.positional;
+        settings.Json = command.json;
+        settings.Repeat = command.repeat;
+        settings.Log = Log_Of(command, workspace);
+        settings.Trace_File = command.trace_file;
+        return Run_Batch(settings, {std::cin, std::cout, std::cerr});
+    }
     case Tool_Action::Window:
         break;
     }
@@ -42,8 +72,18 @@ int main(int argc, char** argv)
     }
     int qt_argc = 1; // our arguments are read; none is meant for Qt
     Update_Application app(qt_argc, argv);
+    std::unique_ptr<Wire_Trace> trace;
+    if (!command.trace_file.empty()) {
+        try {
+            trace = std::make_unique<Wire_Trace>(command.trace_file);
+        } catch (const std::exception& e) {
+            std::cerr << "CAN_20958_Update: " << e.what() << "\n";
+            return 2;
+        }
+    }
     // The window looks for master/Sim209xx.sim in the folder it is given: the workspace.
     TFMain window(command.positional, workspace.Dir);
+    window.Set_Recording(Log_Of(command, workspace), trace.get());
     window.show();
     return app.exec();
 }

@@ -1,8 +1,8 @@
 #include "Image_Dump.h"
 
+#include "Json_Text.h"
 #include "Regular_File.h"
 #include "USavebincc.h"
-#include "UTF8_Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -283,28 +283,4 @@ Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* rea
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     return Dump_Image(name, std::span<const std::uint8_t>(data, bytes.size()));
-}
-
-std::string Json_String(std::string_view text)
-{
-    // JSON is UTF-8: a name's bytes that are not valid UTF-8 become U+FFFD.
-    std::string out = "\"";
-    for (char c : Repair_UTF8(text)) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned char>(c));
-                out += esc;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
 }

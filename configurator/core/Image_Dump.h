@@ -40,6 +40,3 @@ inline constexpr std::size_t Max_Image_File_Size = 1024 * 32;
 // which also goes to `read_error` for the caller's error stream.
 Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* read_error = nullptr);
 
-// A JSON string literal of `text` (quotes included), valid UTF-8 whatever bytes `text`
-// holds: each byte that is not part of a valid UTF-8 sequence is written as U+FFFD.
-std::string Json_String(std::string_view text);

@@ -25,6 +25,10 @@ struct Recording_Host : Auto_Run_Host {
     void Pause(int) override {}
     void Step_Failed(Auto_Line, const std::string& reason) override { Failures.push_back(reason); }
     void Show_Note(const std::string& text) override { Notes.push_back(text); }
+    void Device_Found(int index) override { Found.push_back(index); }
+    void Run_Ended(const Auto_Run_Result& r) override { Ended.push_back(r); }
+    std::vector<int> Found;
+    std::vector<Auto_Run_Result> Ended;
 };
 
 struct Auto_Rig {
@@ -199,6 +203,59 @@ TEST(AutoRun, Failures)
         EXPECT_EQ(r.Project.Mismatch->Offset, 0x46u);
         EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Project_Unfinished});
         EXPECT_TRUE(rig.No_Copies_Left());
+    }
+}
+
+// The first failure in run order is the run's outcome; the host hears of the end on every path.
+TEST(AutoRun, OutcomeIsTheFirstFailure)
+{
+    struct Case {
+        const char* Name;
+        Sim_Options Device;
+        std::function<void(Auto_Rig&)> Prepare;
+        std::vector<std::string> Args;  // index FW FR PW PR
+        Exit_Code Outcome;
+        bool Raises;
+    } cases[] = {
+        {"all OK", {}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::OK, false},
+        {"no device", {.Silent = true}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::No_Device, false},
+        {"not found at any scanned rate", {.Silent = true}, {}, {"0", "FW", "NO", "NO", "NO"}, Exit_Code::No_Device, false},
+        {"write refused", {.Refuse_Every_Write = 1}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::Step_Failed, false},
+        {"read-back differs", {.Bad_Byte = 0x68000 + 3}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::Difference, false},
+        {"read-back fails", {.Drop_Every_Read = 1}, {}, {"8", "FW", "FR", "NO", "NO"}, Exit_Code::Step_Failed, false},
+        {"firmware file missing", {}, [](Auto_Rig& r) { std::filesystem::remove(r.Dir / "fw.sim"); },
+         {"8", "FW", "NO", "PW", "NO"}, Exit_Code::Step_Failed, false},
+        // The file check comes first: the port that would not open is never tried.
+        {"bad file and a port that does not open", {},
+         [](Auto_Rig& r) {
+             Write_Bytes(r.Dir / "fw.sim", "");
+             r.Link->Open_Error = "Cannot open serial port /dev/ttyFAKE0: permission denied";
+         },
+         {"8", "FW", "NO", "NO", "NO"}, Exit_Code::Step_Failed, false},
+        {"port does not open", {}, [](Auto_Rig& r) { r.Link->Open_Error = "Cannot open serial port: busy"; },
+         {"8", "FW", "NO", "NO", "NO"}, Exit_Code::Link_Failed, true},
+        {"adapter gone in a read-back", {}, [](Auto_Rig& r) { r.Link->Fail_After_Reads = 2; },
+         {"8", "FW", "FR", "PW", "PR"}, Exit_Code::Link_Failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig(c.Device);
+        if (c.Prepare) c.Prepare(rig);
+        std::vector<std::string> args = rig.Args(c.Args[0].c_str(), c.Args[1].c_str(), c.Args[2].c_str(),
+                                                 c.Args[3].c_str(), c.Args[4].c_str());
+        if (c.Raises) {
+            EXPECT_THROW(rig.Run(args), LinkError);
+        } else {
+            Auto_Run_Result r = rig.Run(args);
+            EXPECT_EQ(r.Outcome, c.Outcome);
+            EXPECT_EQ(r.Success, c.Outcome == Exit_Code::OK);
+        }
+        ASSERT_EQ(rig.Host.Ended.size(), 1u);
+        EXPECT_EQ(rig.Host.Ended[0].Outcome, c.Outcome);
+        EXPECT_EQ(rig.Host.Ended[0].Error.empty(), !c.Raises);
+        // Only a device that answered has a bit rate, and the host heard it before INIT went OK.
+        const bool found = rig.Host.Ended[0].Init == Init_Status::OK;
+        EXPECT_EQ(rig.Host.Found, found ? std::vector<int>{8} : std::vector<int>{});
     }
 }
 

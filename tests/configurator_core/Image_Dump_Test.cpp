@@ -1,6 +1,7 @@
 #include "Configuration_Fixture.h"
 
 #include "Image_Dump.h"
+#include "Json_Text.h"
 #include "USavebincc.h"
 
 #include <gtest/gtest.h>
@@ -87,29 +88,6 @@ TEST(Image_Dump, KindByNameThenSize)
     EXPECT_EQ(Guess_Image_Kind("copy.bin", 33), Image_Kind::Unknown);
     EXPECT_FALSE(Dump_Image("copy.bin", Bytes(33)).ok);
     EXPECT_EQ(Json_String("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
-}
-
-// JSON is UTF-8: valid sequences pass, every byte outside one becomes U+FFFD.
-TEST(Image_Dump, JsonStringIsValidUtf8WhateverTheBytes)
-{
-    const std::string R = "\xEF\xBF\xBD";
-    const struct {
-        std::string bytes, json;
-    } cases[] = {
-        {"bank_PG.bin", "\"bank_PG.bin\""},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-        {"x\xFFy", "\"x" + R + "y\""},
-        {"\xFE\xFF", "\"" + R + R + "\""},
-        {"cut \xE2\x82", "\"cut " + R + R + "\""},
-        {"overlong \xC0\xAF", "\"overlong " + R + R + "\""},
-        {"surrogate \xED\xA0\x80", "\"surrogate " + R + R + R + "\""},
-        {"above \xF4\x90\x80\x80", "\"above " + R + R + R + R + "\""},
-        {"latin-1 \xE9\"", "\"latin-1 " + R + "\\\"\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(Json_String(c.bytes), c.json);
-    }
 }
 
 TEST(Image_Dump, FileIsJudgedBySizeBeforeItIsRead)

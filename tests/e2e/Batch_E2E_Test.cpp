@@ -1,9 +1,14 @@
 // The update tool in batch mode against the simulated adapter and device, in real time.
+#include "Json_Lines.h"
 #include "Programs.h"
+#include "Project_Version.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
+
+#include <unistd.h>
 
 namespace {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -47,7 +52,7 @@ TEST(BatchE2E, FullRunAtFixedRate)
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
     EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
-    EXPECT_TRUE(Contains(r.Out, "INIT : OK\n"));
+    EXPECT_TRUE(Contains(r.Out, "INIT : OK (250000 bit/s)\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Write in Progress...\n"));
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : OK\n"));
     EXPECT_TRUE(Contains(r.Out, "PROJECT : OK\n"));
@@ -65,6 +70,43 @@ TEST(BatchE2E, FullRunAtFixedRate)
     EXPECT_TRUE(Contains(summary, "boot_request_rate 250000\n")) << summary;
     EXPECT_TRUE(Contains(summary, "rejected_lines 0\nrejected_messages 0\n")) << summary;
     EXPECT_TRUE(ws.No_Copies_Left());
+
+    // The log's line for the run, read with a JSON parser of its own.
+    std::string error;
+    const std::vector<QJsonObject> log = Json_Objects(Read_Bytes(Default_Log(ws.Dir)), error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(log.size(), 1u);
+    const QJsonObject& line = log[0];
+    EXPECT_EQ(Text(line, "tool"), "CAN_20958_Update");
+    EXPECT_EQ(Text(line, "version"), Project_Version);
+    EXPECT_EQ(Text(line, "mode"), "batch");
+    EXPECT_TRUE(std::regex_match(Text(line, "start"), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+        << Text(line, "start");
+    EXPECT_GT(Number(line, "duration_ms"), 1000);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    EXPECT_EQ(Text(line, "host"), host);
+    EXPECT_EQ(Text(line, "port"), sim.Port);
+    EXPECT_EQ(Text(line, "port_stable"), sim.Port);  // a pseudo-terminal has no /dev/serial/by-id name
+    EXPECT_EQ(Number(line, "bit_rate"), 250000);
+    const QJsonArray files = line.value("files").toArray();
+    const std::pair<const char*, std::string> expected_files[] = {
+        {"firmware", ws.Firmware}, {"bank_PG.bin", ws.Project + "bank_PG.bin"}, {"bank_Polls.bin", ws.Project + "bank_Polls.bin"}};
+    ASSERT_EQ(files.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject f = files[i].toObject();
+        EXPECT_EQ(Text(f, "role"), expected_files[i].first);
+        EXPECT_EQ(Text(f, "path"), expected_files[i].second);
+        const std::string bytes = Read_Bytes(expected_files[i].second);
+        EXPECT_EQ(Number(f, "size"), static_cast<long long>(bytes.size()));
+        EXPECT_EQ(Text(f, "sha256"), Sha256_Of(bytes));
+    }
+    std::string steps;
+    for (const QJsonValue& v : line.value("steps").toArray())
+        steps += Text(v.toObject(), "step") + "=" + Text(v.toObject(), "status") + " ";
+    EXPECT_EQ(steps, "init=OK firmware=OK project=OK ");
+    EXPECT_TRUE(line.value("first_difference").isNull());
+    EXPECT_EQ(Number(line, "exit_code"), 0);
 }
 
 TEST(BatchE2E, ScanFindsDeviceAt20000)
@@ -100,7 +142,7 @@ TEST(BatchE2E, SilentDeviceIsNotFound)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 4) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "INIT : Device Not Found\n")) << r.Out;
     EXPECT_FALSE(Contains(r.Out, "Write in Progress"));
     EXPECT_TRUE(Contains(summary, "writes 0\n")) << summary;
@@ -112,7 +154,7 @@ TEST(BatchE2E, AdapterUnpluggedMidTransferEndsWithError)
     Simulator sim(ws.Dir, {"--close-after", "3"});
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Err, "ERROR : ")) << r.Err;
     EXPECT_TRUE(Contains(r.Err, " error (Error: ")) << r.Err;
     EXPECT_FALSE(Contains(r.Out, "FIRMWARE : OK"));
@@ -125,7 +167,7 @@ TEST(BatchE2E, ReadBackMismatchNamesTheOffsetAndBothBytes)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "NO", "NO"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 5) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error After Read\n")) << r.Out;
     unsigned char good = static_cast<unsigned char>(Pattern_Bytes(300, 1)[0x10]);
     char detail[96];
@@ -138,6 +180,25 @@ TEST(BatchE2E, ReadBackMismatchNamesTheOffsetAndBothBytes)
                                 "boot loader"))
         << r.Out;
     EXPECT_TRUE(ws.No_Copies_Left());
+
+    std::string error;
+    const std::vector<QJsonObject> log = Json_Objects(Read_Bytes(Default_Log(ws.Dir)), error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(log.size(), 1u);
+    const QJsonObject difference = log[0].value("first_difference").toObject();
+    EXPECT_EQ(Text(difference, "file"), ws.Firmware);
+    EXPECT_EQ(Text(difference, "area"), "firmware area");
+    EXPECT_EQ(Number(difference, "offset"), 0x10);
+    char bytes[2][8];
+    std::snprintf(bytes[0], sizeof bytes[0], "0x%02X", good);
+    std::snprintf(bytes[1], sizeof bytes[1], "0x%02X", static_cast<unsigned char>(~good));
+    EXPECT_EQ(Text(difference, "file_byte"), bytes[0]);
+    EXPECT_EQ(Text(difference, "device_byte"), bytes[1]);
+    const QJsonObject firmware = log[0].value("steps").toArray()[1].toObject();
+    EXPECT_EQ(Text(firmware, "status"), "Error After Read");
+    EXPECT_EQ(Text(firmware, "reason"), ws.Firmware + ": " + detail);
+    EXPECT_EQ(log[0].value("notes").toArray().size(), 1);
+    EXPECT_EQ(Number(log[0], "exit_code"), 5);
 }
 
 TEST(BatchE2E, ArgumentsAndPortErrors)
@@ -148,12 +209,12 @@ TEST(BatchE2E, ArgumentsAndPortErrors)
     EXPECT_TRUE(Contains(nothing.Err, "usage:"));
 
     Tool_Result missing = Run_Update_Tool(ws.Dir, {ws.Dir / "no_such_port", "8", "FW", "NO", "NO", "NO", ws.Firmware, ws.Project});
-    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Code, 3);
     EXPECT_TRUE(Contains(missing.Err, "Cannot open serial port " + ws.Dir / "no_such_port" + ": no such device"))
         << missing.Err;
 
     Tool_Result not_serial = Run_Update_Tool(ws.Dir, {ws.Firmware, "8", "FW", "NO", "NO", "NO", ws.Firmware, ws.Project});
-    EXPECT_EQ(not_serial.Code, 1);
+    EXPECT_EQ(not_serial.Code, 3);
     EXPECT_TRUE(Contains(not_serial.Err, "not a serial device")) << not_serial.Err;
 }
 
@@ -230,7 +291,7 @@ TEST(BatchE2E, LineThatClosesDuringTheReadBackLeavesNoCopyAndTheBootLoader)
     ASSERT_TRUE(sim.Ready());
     Tool_Result r = Run_Update_Tool(ws.Dir, ws.Args(sim, "8", "FW", "FR", "PW", "PR"));
     std::string summary = sim.Stop();
-    EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Read in Progress...\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error\n")) << r.Out;
     EXPECT_TRUE(Contains(r.Out, "NOTE : The link to the adapter failed during a transfer")) << r.Out;

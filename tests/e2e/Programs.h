@@ -15,10 +15,12 @@
 
 extern char** environ;
 
-inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err)
+inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+                   const std::string& in = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
@@ -51,13 +53,21 @@ struct Tool_Result {
     std::string Out, Err;
 };
 
-inline Tool_Result Run_Update_Tool(const Temp_Dir& dir, std::vector<std::string> args, int timeout_s = 120)
+// The tool without a window: `mode` is --batch, --verify or --read. Its workspace is
+// <dir>/ws, so that its log lands in <dir>/ws/LOG/updates.jsonl and never beside the program;
+// standard input comes from `input` (a file of the lines to type, or nothing).
+inline Tool_Result Run_Update_Tool(const Temp_Dir& dir, std::vector<std::string> args, int timeout_s = 120,
+                                   const std::string& mode = "--batch", const std::string& input = "/dev/null")
 {
-    args.insert(args.begin(), {std::string(BIN_DIR) + "/CAN_20958_Update", "--batch"});
-    pid_t pid = Spawn(args, dir / "tool.out", dir / "tool.err");
+    args.insert(args.begin(), {std::string(BIN_DIR) + "/CAN_20958_Update", mode});
+    args.insert(args.end(), {"--workspace", dir / "ws"});
+    pid_t pid = Spawn(args, dir / "tool.out", dir / "tool.err", input);
     int code = pid < 0 ? -2 : Wait_Exit(pid, timeout_s);
     return {code, Read_Bytes(dir / "tool.out"), Read_Bytes(dir / "tool.err")};
 }
+
+// The lines of the log that Run_Update_Tool's runs appended.
+inline std::string Default_Log(const Temp_Dir& dir) { return dir / "ws/LOG/updates.jsonl"; }
 
 // can_sim linked at <dir>/port, dumping into <dir>/dump when stopped.
 class Simulator {

@@ -12,7 +12,9 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,10 +37,14 @@ const char* Usage =
     "  --silent            the device never answers\n"
     "  --ignore-boot       the application ignores the boot request\n"
     "  --bad-byte ADDR     the byte at ADDR (hexadecimal) reads back inverted\n"
+    "  --load ADDR:FILE    the device's memory holds FILE's bytes from ADDR (hexadecimal) on\n"
+    "                      at start, as if written before; may be given more than once\n"
     "  --slow MS           the device answers MS milliseconds late\n"
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
     "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
-    "  --log FILE          record what crossed the line\n"
+    "  --log FILE          record what crossed the line: one line per chunk, \"> \" what the tool\n"
+    "                      sent, \"< \" what it was sent; CR, LF, \\ and other bytes outside\n"
+    "                      printable ASCII written as \\r, \\n, \\\\ and \\xHH\n"
     "  --frame-times FILE  record when each SEND_PACKET line arrived: microseconds of the\n"
     "                      monotonic clock and the frame's identifier\n"
     "  --version           print the program's name and version\n"
@@ -49,6 +55,58 @@ struct Timed_Output {
     Clock::time_point When;
     std::string Text;
 };
+
+// One chunk as a line of the log: printable ASCII as it is, everything else escaped.
+std::string Log_Line(char direction, const char* data, std::size_t size)
+{
+    std::string line{direction, ' '};
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b == '\r') line += "\\r";
+        else if (b == '\n') line += "\\n";
+        else if (b == '\\') line += "\\\\";
+        else if (b >= 0x20 && b < 0x7F) line += static_cast<char>(b);
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            line += hex;
+        }
+    }
+    return line + '\n';
+}
+
+// The device's memory is 24 bits wide, as its messages address it.
+constexpr std::uint32_t Memory_End = 0x1000000;
+
+struct Preload {
+    std::uint32_t Address;
+    std::string Bytes;
+};
+
+// ADDR:FILE, the file read whole; exits with 2 when either is wrong.
+Preload Read_Preload(const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    char* end = nullptr;
+    const std::string address = value.substr(0, colon);
+    const unsigned long a = std::strtoul(address.c_str(), &end, 16);
+    if (colon == std::string::npos || address.empty() || *end || a >= Memory_End) {
+        std::cerr << "can_sim: --load needs ADDR:FILE with a hexadecimal address below 1000000\n";
+        std::exit(2);
+    }
+    const std::string file = value.substr(colon + 1);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "can_sim: --load: cannot read " << file << "\n";
+        std::exit(2);
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() > Memory_End - a) {
+        std::cerr << "can_sim: --load: " << file << " does not fit the memory from 0x" << address << "\n";
+        std::exit(2);
+    }
+    return {static_cast<std::uint32_t>(a), std::move(bytes)};
+}
 
 int Number(const char* text, const char* option)
 {
@@ -66,6 +124,7 @@ int main(int argc, char** argv)
 {
     Sim_Options options;
     std::string link, dump, log_path, frame_times_path;
+    std::vector<Preload> preloads;
     int slow_ms = 0, close_after = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -91,7 +150,8 @@ int main(int argc, char** argv)
                 std::cerr << "can_sim: --bad-byte needs a hexadecimal address\n";
                 return 2;
             }
-        } else if (a == "--slow") slow_ms = Number(value(), "--slow");
+        } else if (a == "--load") preloads.push_back(Read_Preload(value()));
+        else if (a == "--slow") slow_ms = Number(value(), "--slow");
         else if (a == "--close-after") close_after = Number(value(), "--close-after");
         else if (a == "--dump") dump = value();
         else if (a == "--log") log_path = value();
@@ -153,6 +213,9 @@ int main(int argc, char** argv)
     std::string frame_line;
 
     Sim_Model model(options);
+    for (const Preload& p : preloads)
+        for (std::size_t i = 0; i < p.Bytes.size(); ++i)
+            model.Memory[p.Address + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(p.Bytes[i]);
     std::deque<Timed_Output> queue;
     bool line_open = true;
     char buffer[4096];
@@ -168,7 +231,7 @@ int main(int argc, char** argv)
         if (r > 0 && (p.revents & POLLIN)) {
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n > 0) {
-                if (log.is_open()) log << "> " << std::string(buffer, static_cast<std::size_t>(n)) << std::flush;
+                if (log.is_open()) log << Log_Line('>', buffer, static_cast<std::size_t>(n)) << std::flush;
                 if (frame_times.is_open()) {
                     const auto us =
                         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -192,7 +255,7 @@ int main(int argc, char** argv)
         now = Clock::now();
         while (!queue.empty() && queue.front().When <= now) {
             const std::string& text = queue.front().Text;
-            if (log.is_open()) log << "< " << text << std::flush;
+            if (log.is_open()) log << Log_Line('<', text.data(), text.size()) << std::flush;
             // A tool that does not read loses output, as with a real adapter.
             (void)!::write(master, text.data(), text.size());
             queue.pop_front();

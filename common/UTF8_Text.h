@@ -1,6 +1,6 @@
 #pragma once
 // Text that must be valid UTF-8 whatever bytes it was made from (file names in JSON, texts
-// of language files).
+// of language files, host names and paths in the update tool's log).
 #include <string>
 #include <string_view>
 
@@ -8,3 +8,9 @@
 // as 0xFF, a cut sequence, an overlong form, a surrogate, a value above U+10FFFF) replaced
 // by U+FFFD, the replacement character; valid sequences are kept as they are.
 std::string Repair_UTF8(std::string_view bytes);
+
+// True when every byte of `bytes` belongs to a valid UTF-8 sequence.
+bool Is_Valid_UTF8(std::string_view bytes);
+
+// Appends the UTF-8 form of the code point `c` (at most U+10FFFF) to `out`.
+void Append_UTF8(std::string& out, char32_t c);

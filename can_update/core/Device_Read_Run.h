@@ -1,0 +1,44 @@
+#pragma once
+// Verify without writing, and read back into files. Both reach the boot loader as an update
+// does, read the device's memory, and start its application at the end; nothing is written
+// to the device. They report on the same three lines as the automatic run.
+#include "Auto_Run.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Verify_Request {
+    std::string Port;
+    int Can_Index = -1;
+    std::string Firmware_File;   // empty: the firmware is not compared ("-")
+    std::string Project_Folder;  // empty: the project images are not compared ("-")
+};
+
+struct Read_Request {
+    std::string Port;
+    int Can_Index = -1;
+    std::string Out_Folder;  // receives bank_PG.bin, bank_Polls.bin and firmware.bin
+};
+
+// PORT CAN_INDEX FIRMWARE_FILE|- PROJECT_FOLDER/|-; nothing, with the reason, when the
+// arguments are not that (a wrong count, or "-" for both).
+std::optional<Verify_Request> Parse_Verify_Args(const std::vector<std::string>& args, std::string& error);
+// PORT CAN_INDEX OUT_FOLDER/
+std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args, std::string& error);
+
+// The files of OUT_FOLDER that a read writes.
+std::string Read_Output_File(const Read_Request& request, const char* name);
+inline constexpr const char* Firmware_Out_Name = "firmware.bin";
+
+// The firmware is compared first with the device's firmware record (start, end, byte sum),
+// and read back only when the record matches; the project images are read back whole.
+// A difference ends with Outcome Difference and the first differing byte in the step.
+// Throws LinkError as the automatic run does.
+Auto_Run_Result Run_Verify(const Verify_Request& request, TUSB_CAN& worker, Auto_Run_Host& host);
+
+// bank_PG.bin (its checksum checked), bank_Polls.bin (as many records as bank_PG.bin's request
+// count) and firmware.bin (as long as the firmware record says, its byte sum checked). A
+// record or count beyond its area is an error and nothing is read for it. Each file is
+// written whole or not at all.
+Auto_Run_Result Run_Read(const Read_Request& request, TUSB_CAN& worker, Auto_Run_Host& host);

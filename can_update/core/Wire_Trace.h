@@ -1,0 +1,64 @@
+#pragma once
+// The wire trace (--trace FILE): every line sent to the adapter and every chunk read from it,
+// with milliseconds since the trace began and the direction, one entry per line:
+//
+//     12.345 > SEND_PACKET=2205500030303030303030303008\r\n
+//     47.912 < PR=220559FF 4B4F2E2E20202020 08\r\n
+//
+// ">" is towards the adapter, "<" from it; bytes outside printable ASCII are written as \r, \n,
+// \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
+// Recording only appends to memory; a thread of its own writes the file, so tracing never
+// delays what is sent.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class Wire_Trace {
+public:
+    // Creates (or empties) the file; throws std::runtime_error naming it when that fails.
+    explicit Wire_Trace(const std::string& path);
+    // Writes what is left and closes the file.
+    ~Wire_Trace();
+    Wire_Trace(const Wire_Trace&) = delete;
+    Wire_Trace& operator=(const Wire_Trace&) = delete;
+
+    void Sent(std::string_view bytes) { Record('>', bytes); }
+    void Received(std::string_view bytes) { Record('<', bytes); }
+    // A remark line ("# text"), such as where a run begins.
+    void Remark(std::string_view text) { Record('#', text); }
+
+    // Writes everything recorded so far and waits until it is in the file.
+    void Flush();
+    // Why the file could not be written, once something failed; empty while all is well.
+    std::string Error();
+
+    const std::string Path;
+
+    // One entry as it stands in the file, without its line end.
+    static std::string Entry_Line(double ms, char direction, std::string_view bytes);
+
+private:
+    struct Entry {
+        std::chrono::steady_clock::time_point When;
+        char Direction;
+        std::string Bytes;
+    };
+    void Record(char direction, std::string_view bytes);
+    void Write_Loop();
+    void Write_Entries(std::vector<Entry>& entries);
+
+    const std::chrono::steady_clock::time_point Start;
+    std::FILE* File = nullptr;
+    std::mutex Lock;
+    std::condition_variable Wake, Written;
+    std::vector<Entry> Queue;
+    bool Ending = false;
+    unsigned long long Asked = 0, Done = 0;  // flush requests made and served
+    std::string Failure;
+    std::thread Writer;
+};

@@ -1,0 +1,180 @@
+// Batch mode's output, JSON events, --repeat and the log, on the in-memory adapter.
+#include "Batch_Run.h"
+#include "Fake_Link.h"
+#include "Test_Files.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Batch_Rig {
+    Temp_Dir Dir;
+    Counting_Pacer Pacer;
+    std::vector<Sim_Options> Devices{{}};  // the device behind each port opened, the last one repeated
+    int Opened = 0;
+    std::string Out, Err;
+
+    Batch_Rig()
+    {
+        Write_Bytes(Dir / "fw.sim", Pattern_Bytes(300, 1));
+        std::filesystem::create_directory(Dir.Path / "proj");
+        Write_Bytes(Dir / "proj/bank_PG.bin", Parameter_Image(3));
+        Write_Bytes(Dir / "proj/bank_Polls.bin", Pattern_Bytes(96, 3));
+    }
+
+    Batch_Settings Update(const char* fw, const char* pw)
+    {
+        Batch_Settings s;
+        s.Args = {"ttyFAKE0", "8", fw, "NO", pw, "NO", Dir / "fw.sim", Dir / "proj/"};
+        s.Log = {true, Dir / "LOG/updates.jsonl"};
+        return s;
+    }
+
+    int Run(const Batch_Settings& s, const std::string& input = "")
+    {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        const Link_Maker links = [this]() -> std::unique_ptr<CanLink> {
+            auto link = std::make_unique<Fake_Link>(Pacer);
+            link->Attach_Device(Devices[std::min<std::size_t>(Opened++, Devices.size() - 1)]);
+            return link;
+        };
+        const int code = Run_Batch(s, {in, out, err}, links, Pacer);
+        Out = out.str();
+        Err = err.str();
+        return code;
+    }
+
+    std::vector<std::string> Log() const { return Lines(Read_Bytes(Dir / "LOG/updates.jsonl")); }
+};
+}
+
+TEST(Batch_Run, StatusLinesWithTheBitRateAndEveryTenPercent)
+{
+    Batch_Rig rig;
+    EXPECT_EQ(rig.Run(rig.Update("NO", "PW")), 0) << rig.Err;
+    EXPECT_TRUE(Has(rig.Out, "INIT : OK (250000 bit/s)\nPROJECT : Write in Progress...\nPROGRESS : 10%\nPROGRESS : 20%\n"))
+        << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "PROGRESS : 90%\nPROGRESS : 100%\nPROJECT : OK\n")) << rig.Out;
+    EXPECT_EQ(rig.Err, "");
+    ASSERT_EQ(rig.Log().size(), 1u);
+    EXPECT_TRUE(Has(rig.Log()[0], "\"mode\":\"batch\"")) << rig.Log()[0];
+}
+
+TEST(Batch_Run, JsonEventsOnTheOutputAndTheTextOnTheErrorStream)
+{
+    Batch_Rig rig;
+    Batch_Settings s = rig.Update("FW", "NO");
+    s.Json = true;
+    EXPECT_EQ(rig.Run(s), 0);
+    EXPECT_TRUE(Has(rig.Err, "INIT : OK (250000 bit/s)\n")) << rig.Err;
+    EXPECT_FALSE(Has(rig.Out, "INIT :"));
+    const std::vector<std::string> lines = Lines(rig.Out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_TRUE(line.front() == '{' && line.back() == '}') << line;
+    EXPECT_EQ(lines[3], R"({"event":"status","step":"init","status":"OK","bit_rate":250000})");
+    EXPECT_EQ(lines[4], R"({"event":"status","step":"firmware","status":"Write in Progress..."})");
+    std::string progress;
+    for (const std::string& line : lines)
+        if (Has(line, "\"progress\"")) progress += std::regex_replace(line, std::regex(R"(.*"percent":(\d+)\})"), "$1 ");
+    EXPECT_EQ(progress, "10 20 30 40 50 60 70 80 90 100 ");
+    EXPECT_TRUE(Has(lines.back(), R"({"event":"result","success":true,"tool":"CAN_20958_Update")")) << lines.back();
+    EXPECT_TRUE(Has(lines.back(), R"("exit_code":0})")) << lines.back();
+    // The result is the log's line, with the event in front.
+    ASSERT_EQ(rig.Log().size(), 1u);
+    EXPECT_EQ(R"({"event":"result","success":true,)" + rig.Log()[0].substr(1), lines.back());
+}
+
+TEST(Batch_Run, RepeatRunsUntilTheInputEndsAndReturnsTheLastFailure)
+{
+    Batch_Rig rig;
+    rig.Devices = {{}, {.Silent = true}, {}};
+    Batch_Settings s = rig.Update("NO", "PW");
+    s.Repeat = true;
+    EXPECT_EQ(rig.Run(s, "\n\n"), 4);  // three runs: OK, no device, OK
+    EXPECT_EQ(rig.Opened, 3);
+    EXPECT_TRUE(Has(rig.Out, "RUN 1 : OK\n")) << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "RUN 2 : FAILED, exit code 4 (no device answered)\n")) << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "RUN 3 : OK\n")) << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "SUMMARY : 3 runs, 2 passed, 1 failed\n")) << rig.Out;
+    const std::vector<std::string> log = rig.Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_TRUE(Has(log[0], "\"exit_code\":0}"));
+    EXPECT_TRUE(Has(log[1], "\"exit_code\":4}"));
+    EXPECT_TRUE(Has(log[2], "\"exit_code\":0}"));
+
+    // "q" ends the line; with JSON each result says its run, and a summary ends the output.
+    Batch_Rig quits;
+    s = quits.Update("NO", "PW");
+    s.Repeat = true;
+    s.Json = true;
+    EXPECT_EQ(quits.Run(s, "  q\n\n"), 0);
+    EXPECT_EQ(quits.Opened, 1);
+    EXPECT_TRUE(Has(quits.Out, R"({"event":"result","run":1,"success":true,)")) << quits.Out;
+    EXPECT_TRUE(Has(quits.Out, R"({"event":"waiting","next_run":2})")) << quits.Out;
+    EXPECT_EQ(Lines(quits.Out).back(), R"({"event":"summary","runs":1,"passed":1,"failed":0,"exit_code":0})");
+}
+
+TEST(Batch_Run, UsageErrorsAreTwoAndSendNothing)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Says;
+    } cases[] = {
+        {"seven arguments", {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim"}, "--batch takes 8 arguments"},
+        {"nine arguments", {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim", "p/", "x"}, "9 given"},
+        {"nothing requested", {"ttyFAKE0", "8", "NO", "FR", "NO", "PR", "fw.sim", "p/"}, "neither FW nor PW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Batch_Rig rig;
+        Batch_Settings s = rig.Update("FW", "PW");
+        s.Args = c.Args;
+        s.Json = true;
+        EXPECT_EQ(rig.Run(s), 2);
+        EXPECT_TRUE(Has(rig.Err, c.Says)) << rig.Err;
+        EXPECT_TRUE(Has(rig.Err, "usage:")) << rig.Err;
+        EXPECT_EQ(Lines(rig.Out).size(), 1u);
+        EXPECT_TRUE(Has(rig.Out, R"({"event":"result","success":false,"error":)")) << rig.Out;
+        EXPECT_TRUE(Has(rig.Out, R"("exit_code":2})")) << rig.Out;
+        EXPECT_EQ(rig.Opened, 0);
+        EXPECT_TRUE(rig.Log().empty());
+    }
+    Batch_Rig rig;
+    Batch_Settings s = rig.Update("FW", "PW");
+    s.Trace_File = rig.Dir / "no/folder/trace.txt";
+    EXPECT_EQ(rig.Run(s), 2);
+    EXPECT_TRUE(Has(rig.Err, "Cannot write the trace file")) << rig.Err;
+    EXPECT_EQ(rig.Opened, 0);
+}
+
+TEST(Batch_Run, LogThatCannotBeWrittenIsAWarningNotAFailure)
+{
+    Batch_Rig rig;
+    Write_Bytes(rig.Dir / "LOG", "a file where the folder should be");
+    Batch_Settings s = rig.Update("NO", "PW");
+    s.Json = true;
+    EXPECT_EQ(rig.Run(s), 0);
+    EXPECT_TRUE(Has(rig.Err, "WARNING : Cannot create the log folder " + rig.Dir / "LOG")) << rig.Err;
+    EXPECT_TRUE(Has(rig.Out, R"({"event":"warning","text":"Cannot create the log folder )")) << rig.Out;
+    EXPECT_TRUE(Has(Lines(rig.Out).back(), R"("exit_code":0})"));
+
+    Batch_Rig quiet;
+    s = quiet.Update("NO", "PW");
+    s.Log = {false, {}};
+    EXPECT_EQ(quiet.Run(s), 0);
+    EXPECT_FALSE(std::filesystem::exists(quiet.Dir / "LOG"));
+}

@@ -1,0 +1,231 @@
+// --verify and --read against the in-memory adapter with the simulated device behind it.
+#include "Device_Read_Run.h"
+#include "Fake_Link.h"
+#include "Test_Files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Line_Host : Auto_Run_Host {
+    std::vector<std::string> Lines;  // "init firmware project" codes per status change
+    std::vector<std::string> Failures;
+    void Show_Status(Init_Status i, Step_Status f, Step_Status p) override
+    {
+        Lines.push_back(std::to_string(static_cast<int>(i)) + std::to_string(static_cast<int>(f)) +
+                        std::to_string(static_cast<int>(p)));
+    }
+    void Progress(int) override {}
+    void Pause(int) override {}
+    void Step_Failed(Auto_Line, const std::string& reason) override { Failures.push_back(reason); }
+};
+
+std::string Le32(std::uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+std::string Record_Of(const std::string& firmware)
+{
+    std::uint32_t sum = 0;
+    for (char c : firmware) sum += static_cast<unsigned char>(c);
+    return Le32(0x8000) + Le32(0x8000 + static_cast<std::uint32_t>(firmware.size())) + Le32(sum);
+}
+
+// A device that was updated with these files, and the files on the disk.
+struct Read_Rig {
+    Temp_Dir Dir;
+    Counting_Pacer Pacer;
+    Fake_Link* Link;
+    Sim_Model* Device;
+    std::unique_ptr<TUSB_CAN> Worker;
+    Line_Host Host;
+    const std::string Firmware = Pattern_Bytes(300, 1), Pg = Parameter_Image(3), Polls = Pattern_Bytes(96, 3);
+
+    explicit Read_Rig(Sim_Options options = {})
+    {
+        auto link = std::make_unique<Fake_Link>(Pacer);
+        Link = link.get();
+        Device = &Link->Attach_Device(options);
+        Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
+        Load(0x8000, Firmware);
+        Load(0x78100, Record_Of(Firmware));
+        Load(0x68000, Pg);
+        Load(0x50000, Polls);
+        Write_Bytes(Dir / "fw.sim", Firmware);
+        std::filesystem::create_directory(Dir.Path / "proj");
+        Write_Bytes(Dir / "proj/bank_PG.bin", Pg);
+        Write_Bytes(Dir / "proj/bank_Polls.bin", Polls);
+    }
+    void Load(std::uint32_t address, const std::string& bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            Device->Memory[address + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(bytes[i]);
+    }
+    Auto_Run_Result Verify(const std::string& firmware, const std::string& project)
+    {
+        return Run_Verify({"ttyFAKE0", 8, firmware, project}, *Worker, Host);
+    }
+    Auto_Run_Result Read() { return Run_Read({"ttyFAKE0", 8, Dir / "out/"}, *Worker, Host); }
+    bool Nothing_Written() const { return Device->Writes == 0 && Device->Rejected_Messages == 0; }
+};
+}
+
+TEST(Verify, EqualDeviceIsStartedAndNothingIsWritten)
+{
+    Read_Rig rig;
+    Auto_Run_Result r = rig.Verify(rig.Dir / "fw.sim", rig.Dir / "proj/");
+    EXPECT_EQ(r.Outcome, Exit_Code::OK);
+    EXPECT_TRUE(r.Success);
+    EXPECT_EQ(rig.Host.Lines.back(), "122");
+    EXPECT_TRUE(rig.Nothing_Written());
+    EXPECT_EQ(rig.Device->App_Starts, 1);
+    // The record, then the firmware (5 blocks + 1), the parameter image (33) and the requests (4).
+    EXPECT_EQ(rig.Device->Reads, 1 + 5 + 33 + 2);
+}
+
+TEST(Verify, DifferencesNameTheFirstByteAndTheDeviceIsStarted)
+{
+    std::string other_sum = Record_Of(Pattern_Bytes(300, 1));
+    other_sum[8] ^= 1;
+    const struct {
+        const char* Name;
+        Sim_Options Device;
+        std::string Record;  // written over the good record when not empty
+        bool Firmware, Project;
+        const char* Area;
+        std::uint64_t Offset;
+        int Reads;  // the record alone settles a record that differs
+    } cases[] = {
+        {"record of another firmware", {}, Record_Of(Pattern_Bytes(301, 1)), true, false, "firmware record", 4, 1},
+        {"record with another sum", {}, other_sum, true, true, "firmware record", 8, 1 + 33 + 2},
+        {"firmware byte", {.Bad_Byte = 0x8000 + 70}, {}, true, false, "firmware area", 70, 1 + 5},
+        {"request image byte", {.Bad_Byte = 0x50000 + 95}, {}, false, true, "request area", 95, 33 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Read_Rig rig(c.Device);
+        if (!c.Record.empty()) rig.Load(0x78100, c.Record);
+        Auto_Run_Result r = rig.Verify(c.Firmware ? rig.Dir / "fw.sim" : "", c.Project ? rig.Dir / "proj" : "");
+        EXPECT_EQ(r.Outcome, Exit_Code::Difference);
+        const Step_Result& step = c.Firmware ? r.Firmware : r.Project;
+        EXPECT_EQ(step.Status, Step_Status::Error_After_Read);
+        ASSERT_TRUE(step.Mismatch);
+        EXPECT_EQ(step.Mismatch_Area, c.Area);
+        EXPECT_EQ(step.Mismatch->Offset, c.Offset);
+        EXPECT_NE(step.Mismatch->Source_Byte, step.Mismatch->Copy_Byte);
+        EXPECT_EQ(rig.Device->Reads, c.Reads);
+        EXPECT_TRUE(rig.Nothing_Written());
+        EXPECT_EQ(rig.Device->App_Starts, 1);
+    }
+}
+
+TEST(Verify, RecordMismatchSaysBothRecords)
+{
+    Read_Rig rig;
+    rig.Load(0x78100, Record_Of(Pattern_Bytes(301, 1)));
+    rig.Verify(rig.Dir / "fw.sim", "");
+    ASSERT_EQ(rig.Host.Failures.size(), 1u);
+    EXPECT_NE(rig.Host.Failures[0].find("the device's firmware record (start 0x00008000, end 0x0000812D"), std::string::npos)
+        << rig.Host.Failures[0];
+    EXPECT_NE(rig.Host.Failures[0].find("does not match the file (start 0x00008000, end 0x0000812C"), std::string::npos)
+        << rig.Host.Failures[0];
+}
+
+TEST(Verify, FilesAreCheckedBeforeAnythingIsSent)
+{
+    Read_Rig rig;
+    std::filesystem::remove(rig.Dir / "proj/bank_Polls.bin");
+    Write_Bytes(rig.Dir / "fw.sim", "");
+    Auto_Run_Result r = rig.Verify(rig.Dir / "fw.sim", rig.Dir / "proj/");
+    EXPECT_EQ(r.Outcome, Exit_Code::Step_Failed);
+    EXPECT_EQ(rig.Host.Lines.back(), "057");
+    EXPECT_TRUE(rig.Link->Writes.empty());
+    EXPECT_TRUE(rig.Link->Opened_As.empty());
+}
+
+TEST(Verify, ArgumentsAreFourAndNotBothSkipped)
+{
+    std::string error;
+    auto q = Parse_Verify_Args({"ttyUSB0", "8", "-", "proj/"}, error);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->Firmware_File, "");
+    EXPECT_EQ(q->Project_Folder, "proj/");
+    EXPECT_EQ(q->Can_Index, 8);
+    EXPECT_EQ(Parse_Verify_Args({"ttyUSB0", "x", "fw.sim", "-"}, error)->Can_Index, -1);
+    EXPECT_FALSE(Parse_Verify_Args({"ttyUSB0", "8", "-", "-"}, error));
+    EXPECT_NE(error.find("Nothing to verify"), std::string::npos);
+    EXPECT_FALSE(Parse_Verify_Args({"ttyUSB0", "8", "fw.sim"}, error));
+    EXPECT_NE(error.find("3 given"), std::string::npos);
+    EXPECT_FALSE(Parse_Read_Args({"ttyUSB0", "8", "out/", "extra"}, error));
+    EXPECT_NE(error.find("--read takes 3 arguments"), std::string::npos);
+    EXPECT_TRUE(Parse_Read_Args({"ttyUSB0", "8", "out/"}, error));
+}
+
+TEST(Read, GivesBackTheFilesTheDeviceHolds)
+{
+    Read_Rig rig;
+    Auto_Run_Result r = rig.Read();
+    EXPECT_EQ(r.Outcome, Exit_Code::OK);
+    EXPECT_EQ(rig.Host.Lines.back(), "122");
+    EXPECT_EQ(Read_Bytes(rig.Dir / "out/bank_PG.bin"), rig.Pg);
+    EXPECT_EQ(Read_Bytes(rig.Dir / "out/bank_Polls.bin"), rig.Polls);
+    EXPECT_EQ(Read_Bytes(rig.Dir / "out/firmware.bin"), rig.Firmware);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Dir.Path / "out"), {}), 3);  // no temporary left
+    EXPECT_EQ(r.Saved, (std::vector<std::string>{rig.Dir / "out/bank_PG.bin", rig.Dir / "out/bank_Polls.bin",
+                                                 rig.Dir / "out/firmware.bin"}));
+    EXPECT_TRUE(rig.Nothing_Written());
+    EXPECT_EQ(rig.Device->App_Starts, 1);
+}
+
+TEST(Read, RecordOrHeaderThatMakesNoSenseIsAnErrorNotAHugeRead)
+{
+    std::string bad_sum = Parameter_Image(3);
+    bad_sum[10] = static_cast<char>(bad_sum[10] + 1);
+    const struct {
+        const char* Name;
+        std::uint32_t Address;
+        std::string Bytes;  // written over the device's memory
+        const char* Reason;
+        bool Firmware_Saved, Pg_Saved, Polls_Saved;
+        int Reads;
+    } cases[] = {
+        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, true, 33 + 2 + 1},
+        {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0), "the firmware area runs from 0x8000 to 0x50000",
+         false, true, true, 33 + 2 + 1},
+        {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false, true,
+         true, 33 + 2 + 1},
+        {"damaged parameter image", 0x68000, bad_sum, "wrong checksum", true, true, false, 33 + 1 + 5},
+        {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, true, false,
+         33 + 1 + 5},
+        {"firmware that does not add up to its record", 0x8000, "X", "add up to", true, true, true, 33 + 2 + 1 + 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Read_Rig rig;
+        rig.Load(c.Address, c.Bytes);
+        Auto_Run_Result r = rig.Read();
+        EXPECT_EQ(r.Outcome, Exit_Code::Step_Failed);
+        std::string reasons;
+        for (const std::string& f : rig.Host.Failures) reasons += f + "\n";
+        EXPECT_NE(reasons.find(c.Reason), std::string::npos) << reasons;
+        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/firmware.bin"), c.Firmware_Saved);
+        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/bank_PG.bin"), c.Pg_Saved);
+        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/bank_Polls.bin"), c.Polls_Saved);
+        EXPECT_EQ(rig.Device->Reads, c.Reads);
+        EXPECT_EQ(rig.Device->App_Starts, 1);
+        EXPECT_EQ(r.Saved.size(), std::size_t(c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Dir.Path / "out"), {}),
+                  c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved);  // no temporary left
+    }
+}
+
+TEST(Read, FolderThatCannotBeMadeSendsNothing)
+{
+    Read_Rig rig;
+    Write_Bytes(rig.Dir / "out", "a file where the folder should be");
+    Auto_Run_Result r = rig.Read();
+    EXPECT_EQ(r.Outcome, Exit_Code::Step_Failed);
+    EXPECT_TRUE(rig.Link->Writes.empty());
+}

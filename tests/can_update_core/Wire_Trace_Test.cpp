@@ -1,0 +1,102 @@
+#include "Fake_Link.h"
+#include "Test_Files.h"
+#include "Wire_Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+std::vector<std::string> Lines_Of(const std::string& path)
+{
+    std::istringstream in(Read_Bytes(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+}
+
+TEST(Wire_Trace, EntryIsOneLineWhateverTheBytes)
+{
+    EXPECT_EQ(Wire_Trace::Entry_Line(1.5, '>', "DISABLE BIN MODE\r\n"), "     1.500 > DISABLE BIN MODE\\r\\n");
+    EXPECT_EQ(Wire_Trace::Entry_Line(12345.678, '<', std::string("a\\b\0\x7F\xFF\t", 7)),
+              " 12345.678 < a\\\\b\\x00\\x7F\\xFF\\x09");
+    EXPECT_EQ(Wire_Trace::Entry_Line(3, '#', "run 1"), "# run 1");
+}
+
+TEST(Wire_Trace, EveryEntryReachesTheFileInOrder)
+{
+    Temp_Dir dir;
+    const std::string path = dir / "trace.txt";
+    {
+        Wire_Trace trace(path);
+        trace.Remark("begins");
+        for (int i = 0; i < 500; ++i) {
+            trace.Sent("line " + std::to_string(i) + "\r\n");
+            trace.Received("PR=" + std::to_string(i));
+        }
+        trace.Flush();
+        EXPECT_EQ(Lines_Of(path).size(), 1001u);  // in the file before the trace ends
+        trace.Sent("last");
+    }
+    const std::vector<std::string> lines = Lines_Of(path);
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(lines[0], "# begins");
+    const std::regex entry(R"( *([0-9]+\.[0-9]{3}) ([<>]) (.*))");
+    double last = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, entry)) << lines[i];
+        const double ms = std::stod(m[1]);
+        EXPECT_GE(ms, last);
+        last = ms;
+        const std::size_t n = (i - 1) / 2;
+        if (i == lines.size() - 1) EXPECT_EQ(m[3], "last");
+        else if (i % 2 == 1) EXPECT_EQ(m[2].str() + m[3].str(), ">line " + std::to_string(n) + "\\r\\n");
+        else EXPECT_EQ(m[2].str() + m[3].str(), "<PR=" + std::to_string(n));
+    }
+    EXPECT_TRUE(Wire_Trace(path).Error().empty());
+}
+
+TEST(Wire_Trace, FileThatCannotBeCreatedIsRefusedAtOnce)
+{
+    Temp_Dir dir;
+    try {
+        Wire_Trace trace(dir / "no/such/folder/trace.txt");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write the trace file " + dir / "no/such/folder/trace.txt" +
+                                             ": No such file or directory");
+    }
+}
+
+// The link records exactly what it wrote and what it read, nothing it purged.
+TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
+{
+    Temp_Dir dir;
+    Session_Rig rig;
+    rig.Link->Attach_Device();
+    {
+        Wire_Trace trace(dir / "t.txt");
+        rig.Adapter.Set_Trace(&trace);
+        rig.Session.SendReadCommand(0x68000, 16);  // before the boot loader: nothing answers
+        rig.Adapter.SendLine("ENABLE CAN RXTX");
+        rig.Adapter.Collect_Reply({{}, 1}, 100, 50);
+        rig.Adapter.Set_Trace(nullptr);
+        rig.Adapter.SendLine("DISABLE BIN MODE");
+    }
+    std::string sent, received;
+    for (const std::string& line : Lines_Of(dir / "t.txt")) {
+        const std::size_t at = line.find_first_of("<>");
+        ASSERT_NE(at, std::string::npos) << line;
+        (line[at] == '>' ? sent : received) += line.substr(at + 2) + "|";
+    }
+    std::string written;
+    for (std::size_t i = 0; i + 1 < rig.Link->Writes.size(); ++i) {
+        for (char c : rig.Link->Writes[i]) written += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+        written += "|";
+    }
+    EXPECT_EQ(sent, written);
+    EXPECT_EQ(received, "OK\\r\\n|");  // the adapter's answer to the last line before the trace ended
+}
