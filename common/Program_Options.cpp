@@ -45,29 +45,29 @@ Parsed_Options Parse_Options(const std::vector<std::string>& args, std::span<con
         }
         const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, eq);
-        const Option_Spec* spec = Find(table, name);
-        if (!spec) {
+        const Option_Spec* option = Find(table, name);
+        if (!option) {
             r.error = "unknown option " + name;
             return r;
         }
-        if (!spec->value_name) {
+        if (!option->value_name) {
             if (eq != std::string::npos) {
-                r.error = std::string(spec->name) + " takes no value";
+                r.error = std::string(option->name) + " takes no value";
                 return r;
             }
-            r.values[spec->name] = "";
+            r.values[option->name] = "";
             continue;
         }
         if (eq != std::string::npos) {
-            r.values[spec->name] = arg.substr(eq + 1);
+            r.values[option->name] = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
-            r.values[spec->name] = args[++i];
+            r.values[option->name] = args[++i];
         } else {
-            r.error = std::string(spec->name) + " needs a value (" + spec->value_name + ")";
+            r.error = std::string(option->name) + " needs a value (" + option->value_name + ")";
             return r;
         }
-        if (r.values[spec->name].empty()) {
-            r.error = std::string(spec->name) + " needs a value (" + spec->value_name + ")";
+        if (r.values[option->name].empty()) {
+            r.error = std::string(option->name) + " needs a value (" + option->value_name + ")";
             return r;
         }
     }

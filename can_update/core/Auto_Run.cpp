@@ -241,13 +241,8 @@ private:
         if (Failed(line)) return false;
         Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (!c.Equal) {
-            Step_Result& step = Step(line);
-            step.Mismatch = c;
-            step.Mismatch_File = path;
-            step.Mismatch_Area = Area_Of(kind).Name;
-            // A copy that could not be opened found no difference: the step failed.
-            Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c),
-                 c.Opened ? Exit_Code::Difference : Exit_Code::Step_Failed);
+            const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
+            Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
             return false;
         }
         Set(line, Step_Status::OK);
@@ -363,6 +358,14 @@ void Wait_Request_Checked(Run_Host& host, TUSB_CAN& worker)
     if (!error.empty()) throw LinkError(error);
 }
 
+Exit_Code Note_Mismatch(Step_Result& step, const Compare_Result& c, const std::string& path, ImageKind kind)
+{
+    step.Mismatch = c;
+    step.Mismatch_File = path;
+    step.Mismatch_Area = Area_Of(kind).Name;
+    return c.Opened ? Exit_Code::Difference : Exit_Code::Step_Failed;
+}
+
 void Run_Host::Wait_Request(TUSB_CAN& worker)
 {
     while (!worker.Wait_Idle(Progress_Period_Ms()))
@@ -373,17 +376,5 @@ void Run_Host::Wait_Request(TUSB_CAN& worker)
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host)
 {
     Run run(args, worker, host);
-    try {
-        Auto_Run_Result r = run.Go();
-        host.Run_Ended(r);
-        return r;
-    } catch (const LinkError& e) {
-        run.Ended_By(e, Exit_Code::Link_Failed);
-        host.Run_Ended(run.Result());
-        throw;
-    } catch (const std::exception& e) {
-        run.Ended_By(e, Exit_Code::Step_Failed);
-        host.Run_Ended(run.Result());
-        throw;
-    }
+    return Run_To_End(run, host);
 }

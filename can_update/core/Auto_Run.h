@@ -117,6 +117,29 @@ struct Auto_Run_Result {
     std::vector<std::string> Saved;  // the files a read wrote, in the order written
 };
 
+// Notes a read-back's first difference on its step; gives the exit code it stands for (a copy
+// that could not be opened found no difference: the step failed).
+Exit_Code Note_Mismatch(Step_Result& step, const Compare_Result& c, const std::string& path, ImageKind kind);
+
+// Runs an update, a verify or a read to its end: the host hears of the end on every path, and
+// a failure that ends the run early gives its exit code to the result.
+template <class Run> Auto_Run_Result Run_To_End(Run& run, Auto_Run_Host& host)
+{
+    try {
+        Auto_Run_Result r = run.Go();
+        host.Run_Ended(r);
+        return r;
+    } catch (const LinkError& e) {
+        run.Ended_By(e, Exit_Code::Link_Failed);
+        host.Run_Ended(run.Result());
+        throw;
+    } catch (const std::exception& e) {
+        run.Ended_By(e, Exit_Code::Step_Failed);
+        host.Run_Ended(run.Result());
+        throw;
+    }
+}
+
 // Every file is checked before the port is opened: a file that fails leaves its line at
 // "Error" and the device untouched. The application is started again only when the firmware
 // step was not requested, found no file, or ended "OK" (and the project step allows it).

@@ -80,21 +80,3 @@ protected:
 private:
     void Link_Lost(const std::string& reason);
 };
-
-// Runs a verify or a read to its end: the host hears of the end on every path.
-template <class Run> Auto_Run_Result Run_To_End(Run& run, Auto_Run_Host& host)
-{
-    try {
-        Auto_Run_Result r = run.Go();
-        host.Run_Ended(r);
-        return r;
-    } catch (const LinkError& e) {
-        run.Ended_By(e, Exit_Code::Link_Failed);
-        host.Run_Ended(run.Result());
-        throw;
-    } catch (const std::exception& e) {
-        run.Ended_By(e, Exit_Code::Step_Failed);
-        host.Run_Ended(run.Result());
-        throw;
-    }
-}

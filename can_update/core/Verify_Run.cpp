@@ -131,12 +131,8 @@ private:
         if (!Read_Area(line, kind, size, copy.Path)) return false;
         const Compare_Result c = Compare_Files_Detail(path, copy.Path);
         if (c.Equal) return true;
-        Step_Result& step = Step(line);
-        step.Mismatch = c;
-        step.Mismatch_File = path;
-        step.Mismatch_Area = Area_Of(kind).Name;
-        Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c),
-             c.Opened ? Exit_Code::Difference : Exit_Code::Step_Failed);
+        const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
+        Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
         return false;
     }
 
