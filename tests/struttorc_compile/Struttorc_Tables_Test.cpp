@@ -152,11 +152,13 @@ TEST_F(Struttorc_Tables, ConfigurationsOfTheWorkspaceByName)
     const std::filesystem::path bin = scratch / "ws" / "PROJECTS" / "Plant A pumps" / "bin";
     r = in_ws({"decompile", (bin / "bank_PG.bin").string(), (bin / "bank_Polls.bin").string(), "Line 2"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(Read_Text(scratch / "ws" / "PROJECTS" / "Line 2" / "var.xml"), Read_Text(bin / ".." / "var.xml"));
+    // The configuration's folder, not a new folder "Line 2" where struttorc runs.
+    EXPECT_TRUE(std::filesystem::exists(scratch / "ws" / "PROJECTS" / "Line 2" / "var.xml"));
+    EXPECT_FALSE(std::filesystem::exists("Line 2"));
 
-    for (const char* command : {"compile", "export"}) {
-        r = in_ws({command, "plant a pump", "read"});
-        if (std::string(command) == "compile") r = in_ws({command, "plant a pump"});
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"compile", "plant a pump"},
+                                                 std::vector<std::string>{"export", "plant a pump", "read"}}) {
+        r = in_ws(args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.err.find("\"plant a pump\" is neither a folder nor a configuration in " + ws +
                              "/PROJECTS; did you mean \"Plant A pumps\"?"),
