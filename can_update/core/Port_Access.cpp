@@ -3,8 +3,11 @@
 std::string Permission_Denied_Text(const Port_Access_Facts& facts)
 {
     const std::string user = facts.User.empty() ? "$USER" : facts.User;
-    std::string text = "permission denied";
-    if (facts.Group.empty() || !facts.Group_May_Use)
+    const std::string text = "permission denied";
+    if (facts.Group.empty())
+        return text + ". Serial ports are usually given to the group dialout. To fix it, run: sudo usermod -aG "
+                      "dialout " + user + " (then log out and back in).";
+    if (!facts.Group_May_Use)
         return text + " (only root may use this port). The udev rule of the struttor package gives the user "
                       "logged in at the desk access to USB serial adapters: with the package installed, plug the "
                       "adapter in again; otherwise ask the administrator for access.";
@@ -12,5 +15,5 @@ std::string Permission_Denied_Text(const Port_Access_Facts& facts)
         return text + ": " + user + " was added to the group '" + facts.Group +
                "' after this session began. To fix it, log out and back in.";
     return text + ": the port belongs to the group '" + facts.Group + "', which " + user +
-           " is not in. To fix it, run: sudo usermod -aG " + facts.Group + " " + user + "  then log out and back in.";
+           " is not in. To fix it, run: sudo usermod -aG " + facts.Group + " " + user + " (then log out and back in).";
 }

@@ -11,6 +11,6 @@ struct Port_Access_Facts {
 
 // The reason and the fix, for the text after "Cannot open serial port DEVICE: ". A user the
 // group database already lists (added after this session began) logs in again; one it does not
-// list gets the command that adds them; a port no group may use needs the udev rule that gives
-// the user at the desk access to USB serial adapters.
+// list gets the command that adds them (to dialout when the port's group is unknown); a port no
+// group may use needs the udev rule that gives the user at the desk access to USB serial adapters.
 std::string Permission_Denied_Text(const Port_Access_Facts& facts);
