@@ -91,5 +91,6 @@ std::string Tool_Usage()
              "Exit status with --batch, --verify and --read:\n"
              "  0 every requested step ended OK        3 the port or the adapter failed\n"
              "  1 a step failed on the device          4 no device answered\n"
-             "  2 wrong usage                          5 the device differs from the file (read-back, verify)\n";
+             "  2 wrong usage                          5 the device differs from the file (read-back, verify)\n"
+             "  6 stopped by SIGINT, SIGTERM or SIGHUP after the block in hand (a second signal ends it at once)\n";
 }

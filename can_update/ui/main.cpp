@@ -2,6 +2,7 @@
 // and batch mode run without a display.
 #include "Batch_Run.h"
 #include "Project_Version.h"
+#include "Stop_Signals.h"
 #include "Tool_Options.h"
 #include "UMain.h"
 #include "Update_Application.h"
@@ -30,6 +31,8 @@ Batch_Mode Mode_Of(Tool_Action action)
 
 int main(int argc, char** argv)
 {
+    // A trace or an output whose reader quits must not end the tool in the middle of a flash.
+    Ignore_Broken_Pipes();
     const Tool_Command command = Read_Tool_Command_Line(Program_Arguments(argc, argv, 1));
     switch (command.action) {
     case Tool_Action::Usage_Error:
@@ -53,6 +56,8 @@ int main(int argc, char** argv)
         settings.Repeat = command.repeat;
         settings.Log = Log_Of(command, workspace);
         settings.Trace_File = command.trace_file;
+        Catch_Stop_Signals();
+        settings.Stop_Signal = Stop_Signal;
         return Run_Batch(settings, {std::cin, std::cout, std::cerr});
     }
     case Tool_Action::Window:
