@@ -84,7 +84,7 @@ std::string Tool_Usage()
            "  PORT          ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path\n"
            "  CAN_INDEX     0 scans the bit rates; 1..11 = 5000 .. 1000000 bit/s (8 = 250000)\n"
            "  FW FR PW PR   write firmware / read it back / write bank_PG.bin and bank_Polls.bin /\n"
-           "                read them back; any other word (e.g. NO) skips the step\n\n"
+           "                read them back; NO skips the step (--batch refuses any other word)\n\n"
            "Options (anywhere on the line):\n"
            + Options_Help(Table)
            + "\nEach run appends one JSON line to LOG/updates.jsonl in the workspace.\n"

@@ -10,10 +10,15 @@
 #include "Wire_Trace.h"
 #include "Workspace.h"
 
+#include <QTimer>
+
 #include <iostream>
 #include <memory>
 
 namespace {
+// How often the window looks for a stop signal: far below a block's time.
+constexpr int Stop_Watch_Ms = 100;
+
 // The log of the runs: --no-log, --log FILE, else LOG/updates.jsonl of the workspace.
 Log_Target Log_Of(const Tool_Command& command, const Workspace& workspace)
 {
@@ -89,6 +94,16 @@ int main(int argc, char** argv)
     // The window looks for master/Sim209xx.sim in the folder it is given: the workspace.
     TFMain window(command.positional, workspace.Dir);
     window.Set_Recording(Log_Of(command, workspace), trace.get());
+    // A signal closes the window as a confirmed close does: after the block in hand.
+    Catch_Stop_Signals();
+    QTimer stop_watch;
+    QObject::connect(&stop_watch, &QTimer::timeout, [&] {
+        const std::string cause = Stop_Signal();
+        if (cause.empty()) return;
+        stop_watch.stop();
+        window.Stop_And_Close(QString::fromStdString(cause));
+    });
+    stop_watch.start(Stop_Watch_Ms);
     window.show();
     return app.exec();
 }

@@ -28,8 +28,9 @@ struct Bench {
     Temp_Dir Dir;
     Scoped_Temp_Folder Tmp{Dir / "tmp"};
     std::string Firmware = Dir / "fw.sim", Project = Dir / "proj/";
-    const std::string Fw = Pattern_Bytes(64 * 20, 1);  // 21 blocks: long enough to be cut
-    Bench()
+    const std::string Fw;
+    // 21 blocks by default: long enough to be cut in the middle.
+    explicit Bench(std::size_t firmware_bytes = 64 * 20) : Fw(Pattern_Bytes(firmware_bytes, 1))
     {
         Write_Bytes(Firmware, Fw);
         fs::create_directory(Dir.Path / "proj");
@@ -56,11 +57,17 @@ struct Bench {
         for (auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".b79";
         return n;
     }
+    // No read-back copy and no read in progress left, beside the files or in the temporary folder.
     bool No_Copy_Anywhere() const
     {
-        for (auto& e : fs::recursive_directory_iterator(Dir.Path))
-            if (e.path().extension() == ".b79") return false;
-        return fs::is_empty(Dir / "tmp");
+        for (auto& e : fs::recursive_directory_iterator(Dir.Path)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() == ".b79" || name.rfind("can20958_", 0) == 0) {
+                ADD_FAILURE() << "left behind: " << e.path();
+                return false;
+            }
+        }
+        return true;
     }
     std::vector<QJsonObject> Log() const
     {
@@ -120,10 +127,10 @@ TEST(Signals_And_Pipes, ReaderThatQuitsNeverCutsTheFlash)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Bench b;
+        Bench b(300);
         Simulator sim(b.Dir, {});
         ASSERT_TRUE(sim.Ready());
-        std::vector<std::string> args = b.Tool("--batch", {sim.Port, "8", "FW", "NO", "PW", "NO", b.Firmware, b.Project});
+        std::vector<std::string> args = b.Tool("--batch", {sim.Port, "8", "FW", "FR", "NO", "NO", b.Firmware, b.Project});
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         int reader = -1, out = -1;
         if (c.Trace) {
@@ -147,9 +154,10 @@ TEST(Signals_And_Pipes, ReaderThatQuitsNeverCutsTheFlash)
         const std::string err = Read_Bytes(b.Dir / "tool.err");
         EXPECT_EQ(code, 0) << err;
         EXPECT_TRUE(Contains(err, std::string("WARNING : ") + c.Warning)) << err;
-        // The whole firmware and both images are in, and the device was started.
-        EXPECT_EQ(Read_Bytes(b.Dir / "dump/region_008000.bin"), b.Fw + std::string(64, '\0'));
-        EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
+        // The whole firmware and its record are in, and were read back.
+        EXPECT_EQ(Read_Bytes(b.Dir / "dump/region_008000.bin"), b.Fw + std::string(20, '\0'));
+        EXPECT_TRUE(Contains(summary, "record start=0x00008000 end=0x0000812C")) << summary;
+        EXPECT_TRUE(Contains(summary, "reads 5\nwrites 6\n")) << summary;
         const std::vector<QJsonObject> log = b.Log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(Number(log[0], "exit_code"), 0);
@@ -251,4 +259,31 @@ TEST(Signals_And_Pipes, TraceIntoAPipeNobodyReadsIsRefusedBeforeThePortIsOpened)
     EXPECT_EQ(r.Code, 2) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Err, "Cannot write the trace file " + b.Dir / "trace" + ": no process reads the pipe")) << r.Err;
     EXPECT_EQ(Read_Bytes(b.Dir / "sim.log"), "");
+}
+
+TEST(Signals_And_Pipes, SignalClosesTheAutomaticWindowAfterTheBlockInHand)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Bench b;
+    Simulator sim(b.Dir, {});
+    ASSERT_TRUE(sim.Ready());
+    std::vector<std::string> args = b.Tool("--batch", {sim.Port, "8", "FW", "FR", "PW", "PR", b.Firmware, b.Project});
+    args.erase(args.begin() + 1);  // the window, as the configurator starts it
+    const pid_t pid = Spawn(args, b.Dir / "tool.out", b.Dir / "tool.err");
+    ASSERT_GT(pid, 0);
+    // The first frame of the firmware's second block has reached the device.
+    ASSERT_TRUE(Wait_For_Text(b.Dir / "sim.log", "SEND_PACKET=220550003030303030343038", pid, 60))
+        << Read_Bytes(b.Dir / "tool.err");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait_Exit(pid, 60), 0) << Read_Bytes(b.Dir / "tool.err");
+    const std::string summary = sim.Stop();
+    EXPECT_TRUE(Contains(summary, "app_starts 0\n")) << summary;
+    EXPECT_TRUE(b.No_Copy_Anywhere());
+    const std::vector<QJsonObject> log = b.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(Text(log[0], "mode"), "window");
+    EXPECT_EQ(Number(log[0], "exit_code"), 6);
+    const QJsonArray notes = log[0].value("notes").toArray();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(Contains(notes[0].toString().toStdString(), "the device stays in its boot loader"));
 }
