@@ -58,7 +58,7 @@ protected:
     bool Failed(Auto_Line line);
     // A stop was asked for: the run is marked stopped, and the steps still to come are skipped.
     bool Stop_Here();
-    // What was asked for before the device was started at the end: a stopped run says so.
+    // After Start_Application: a stopped run says that the device got nothing and runs again.
     void Stopped_End();
     Auto_Run_Result Done(bool firmware, bool project);
     void Failure(Exit_Code code)

@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,13 +237,23 @@ TEST(Signals_And_Pipes, SecondSignalEndsAtOnceAndAKilledToolLeavesThePortFree)
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(Wait_For_Text(b.Dir / "tool.out", "PROGRESS : 10%", pid, 60)) << Read_Bytes(b.Dir / "tool.out");
     ::kill(pid, SIGINT);
-    ASSERT_TRUE(Wait_For_Text(b.Dir / "tool.out", "STOPPING : SIGINT", pid, 60)) << Read_Bytes(b.Dir / "tool.out");
+    EXPECT_TRUE(Wait_For_Text(b.Dir / "tool.out", "STOPPING : SIGINT", pid, 60)) << Read_Bytes(b.Dir / "tool.out");
     ::kill(pid, SIGINT);
     const int status = Wait_Status(pid, 60);
     ASSERT_TRUE(status >= 0 && WIFSIGNALED(status)) << Read_Bytes(b.Dir / "tool.out");
     EXPECT_EQ(WTERMSIG(status), SIGINT);
 
-    // The port it held is free for the next run, which finishes the job.
+    // Nothing of the killed tool holds the port: neither a lock nor the terminal's exclusive flag,
+    // which would keep out every later run of a user other than root.
+    const int port = ::open(sim.Port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(port, 0);
+    int exclusive = -1;
+    EXPECT_EQ(::ioctl(port, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    EXPECT_EQ(::flock(port, LOCK_EX | LOCK_NB), 0);
+    ::close(port);
+
+    // The port is free for the next run, which finishes the job.
     const Tool_Result r = Run_Update_Tool(b.Dir, {sim.Port, "8", "FW", "FR", "NO", "NO", b.Firmware, b.Project});
     EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
     EXPECT_FALSE(Contains(r.Err, "in use by another program")) << r.Err;
