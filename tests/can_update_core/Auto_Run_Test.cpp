@@ -34,7 +34,7 @@ struct Recording_Host : Auto_Run_Host {
 struct Auto_Rig {
     Temp_Dir Dir;
     Scoped_Temp_Folder Tmp{Dir / "tmp"};  // where read-back copies go
-    Counting_Pacer Pacer;
+    Holding_Pacer Pacer;
     Fake_Link* Link;
     std::unique_ptr<TUSB_CAN> Worker;
     Sim_Model* Device;
@@ -437,22 +437,31 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
 {
     const struct {
         const char* Name;
-        const char* Stop_At;  // the status line at which the stop is asked for
+        int After_Writes, After_Reads;  // the stop comes inside the next block once the device has this many
         std::vector<std::string> Notes;
         int App_Starts;
         const char* Last_Line;
     } cases[] = {
         // Nothing was written: the device goes back to its application, the lines never started.
-        {"before the first write", "111", {Note_Stopped_Nothing_Written}, 1, "111"},
-        {"in the firmware write", "131", {Note_Firmware_Unfinished}, 0, "151"},
-        {"in the firmware read-back", "141", {Note_Firmware_Unfinished}, 0, "151"},
-        {"in the project write", "123", {Note_Project_Unfinished}, 0, "125"},
+        {"before the first write", 0, -1, {Note_Stopped_Nothing_Written}, 1, "111"},
+        {"in the firmware write", 2, -1, {Note_Firmware_Unfinished}, 0, "151"},
+        {"in the firmware read-back", -1, 2, {Note_Firmware_Unfinished}, 0, "151"},
+        {"in the project write", 5 + 1 + 2, -1, {Note_Project_Unfinished}, 0, "125"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Auto_Rig rig;
+        // The worker asks for the stop itself, between two frames: in the middle of a block.
+        bool asked = false;
+        rig.Pacer.Hold = [&] {
+            const bool there = c.After_Writes > 0 ? rig.Device->Writes >= c.After_Writes
+                                                  : c.After_Reads >= 0 && rig.Device->Reads >= c.After_Reads;
+            if (there && !asked) rig.Worker->Request_Stop();
+            asked = asked || there;
+            return false;
+        };
         rig.Host.On_Status = [&](const std::string& line) {
-            if (line == c.Stop_At) rig.Worker->Request_Stop();
+            if (c.After_Writes == 0 && line == "111") rig.Worker->Request_Stop();
         };
         Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
         EXPECT_FALSE(r.Success);
@@ -465,10 +474,13 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
         if (c.App_Starts == 1) {
             EXPECT_EQ(rig.Device->Writes, 0);
             EXPECT_TRUE(rig.Host.Failures.empty());
-        } else {
-            ASSERT_EQ(rig.Host.Failures.size(), 1u);
-            EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
+            continue;
         }
+        // The block in hand was finished, and no other was begun.
+        if (c.After_Writes > 0) EXPECT_EQ(rig.Device->Writes, c.After_Writes + 1);
+        if (c.After_Reads >= 0) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);
+        ASSERT_EQ(rig.Host.Failures.size(), 1u);
+        EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
     }
 }
 

@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace {
 std::vector<std::string> Lines(const std::string& text)
@@ -23,15 +20,6 @@ std::vector<std::string> Lines(const std::string& text)
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A pacer that does not sleep, but holds whoever paces (the worker between frames) while Hold says so.
-struct Gate_Pacer : Pacer {
-    std::function<bool()> Hold;
-    void Sleep(int) override
-    {
-        while (Hold && Hold()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-};
-
 // A fake link whose device outlives it, so that a test can look at the device after the run.
 struct Kept_Link : Fake_Link {
     Kept_Link(Pacer& pacer, std::vector<std::unique_ptr<Sim_Model>>& keep) : Fake_Link(pacer), Keep(keep) {}
@@ -41,7 +29,7 @@ struct Kept_Link : Fake_Link {
 
 struct Batch_Rig {
     Temp_Dir Dir;
-    Gate_Pacer Pacer;
+    Holding_Pacer Pacer;
     std::vector<Sim_Options> Devices{{}};  // the device behind each port opened, the last one repeated
     int Opened = 0;
     Sim_Model* Device = nullptr;  // the device behind the last port opened, kept after its link is gone

@@ -43,7 +43,7 @@ std::string Record_Of(const std::string& firmware)
 struct Read_Rig {
     Temp_Dir Dir;
     Scoped_Temp_Folder Tmp{Dir / "tmp"};  // where read-back copies and reads in progress go
-    Counting_Pacer Pacer;
+    Holding_Pacer Pacer;
     Fake_Link* Link;
     Sim_Model* Device;
     std::unique_ptr<TUSB_CAN> Worker;
@@ -285,27 +285,34 @@ TEST(ReadAndVerify, StopEndsAfterTheBlockInHandAndStartsTheDevice)
     const struct {
         const char* Name;
         bool Read;
-        const char* Stop_At;
+        int After_Reads;  // the stop comes inside the next block once the device has answered this many; -1: at once
         const char* Last_Line;
     } cases[] = {
-        {"read, in the parameter image", true, "114", "115"},   // the firmware is not read at all
-        {"verify, in the firmware", false, "141", "151"},       // the project is not compared at all
-        {"verify, during the search", false, "011", "011"},
+        {"read, in the parameter image", true, 2, "115"},  // the firmware is not read at all
+        {"verify, in the firmware", false, 1 + 2, "151"},  // the record, two blocks; the project is not compared
+        {"verify, during the search", false, -1, "011"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Read_Rig rig;
-        rig.Host.On_Status = [&](const std::string& line) {
-            if (line == c.Stop_At) rig.Worker->Request_Stop();
+        // The worker asks for the stop itself, between two frames: in the middle of a block.
+        bool asked = false;
+        rig.Pacer.Hold = [&] {
+            const bool there = c.After_Reads >= 0 && rig.Device->Reads >= c.After_Reads;
+            if (there && !asked) rig.Worker->Request_Stop();
+            asked = asked || there;
+            return false;
         };
+        if (c.After_Reads < 0) rig.Worker->Request_Stop();
         Auto_Run_Result r = c.Read ? rig.Read() : rig.Verify(rig.Dir / "fw.sim", rig.Dir / "proj/");
         EXPECT_TRUE(r.Stopped);
         EXPECT_EQ(r.Outcome, Exit_Code::Stopped);
         EXPECT_EQ(rig.Host.Lines.back(), c.Last_Line);
-        const bool searching = std::string(c.Stop_At) == "011";
+        const bool searching = c.After_Reads < 0;
         EXPECT_EQ(rig.Host.Notes,
                   std::vector<std::string>{searching ? Note_Stopped_Searching : Note_Stopped_Nothing_Written});
         EXPECT_EQ(rig.Device->App_Starts, searching ? 0 : 1);
+        if (!searching) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);  // the block in hand, no other
         EXPECT_TRUE(rig.Nothing_Written());
         EXPECT_FALSE(std::filesystem::exists(rig.Dir / "out"));
         EXPECT_TRUE(rig.Temporary_Folder_Empty());
