@@ -3,11 +3,9 @@
 #include "Temporary_File.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +60,7 @@ std::string Save_Files_Whole(const std::vector<std::pair<std::string, std::strin
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) return give_up("Cannot write the file " + path + ": " + std::strerror(errno));
         parts.push_back(pattern);
-        ::fchmod(fd, 0644);  // mkstemps makes it private; a saved image is an ordinary file
+        ::fchmod(fd, 0644);  // mkstemp makes it private; a saved image is an ordinary file
         const bool written = Write_All(fd, bytes) && ::fsync(fd) == 0;
         const int write_errno = errno;
         if (::close(fd) != 0 || !written)
