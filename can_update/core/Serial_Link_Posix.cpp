@@ -86,9 +86,11 @@ void SerialLink::Open(const std::string& device)
         throw std::runtime_error("Cannot open serial port " + device + ": " + why);
     };
     if (!::isatty(fd)) fail("not a serial device");
-    // Exclusive use: another program holding the port keeps us out, and we keep it out.
+    // Exclusive use: another program holding the port keeps us out, and we keep it out. An
+    // advisory lock ends with the process however it ends; the terminal's exclusive flag
+    // (TIOCEXCL) would outlive a killed tool while anyone else holds the line open, and lock
+    // the port against the next run.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail("the port is in use by another program");
-    ::ioctl(fd, TIOCEXCL);
 
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) fail(std::string("settings refused: ") + std::strerror(errno));
@@ -115,11 +117,7 @@ void SerialLink::Open(const std::string& device)
 void SerialLink::Close()
 {
     std::lock_guard guard(Port->Lock);
-    if (Port->Fd >= 0) {
-        // The exclusive flag outlives us when someone else still holds the line open.
-        ::ioctl(Port->Fd, TIOCNXCL);
-        ::close(Port->Fd);
-    }
+    if (Port->Fd >= 0) ::close(Port->Fd);
     Port->Fd = -1;
 }
 

@@ -690,6 +690,18 @@ void TFMain::LbButton5Click()
     Repaint();
 }
 
+void TFMain::Stop_And_Close(const QString& cause)
+{
+    if (!Busy()) {
+        close();
+        return;
+    }
+    if (Close_Pending) return;
+    Close_Pending = true;
+    if (USB_CAN) USB_CAN->Request_Stop();
+    Add_Note(cause + QStringLiteral(": ") + QString::fromLatin1(Closing_Note));
+}
+
 void TFMain::closeEvent(QCloseEvent* event)
 {
     // Closing under a running operation would leave the waiting handler without its window

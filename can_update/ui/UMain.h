@@ -112,6 +112,9 @@ public:
     std::unique_ptr<TUSB_CAN> USB_CAN;
 
     bool Busy() const { return Busy_Count > 0; }
+    // A request to stop from outside (a signal, named by `cause`): as a close answered Yes,
+    // without the question: the operation stops after the block in hand, then the window closes.
+    void Stop_And_Close(const QString& cause);
     bool Close_Pending = false;  // the user asked to close while an operation ran
     bool Run_Finished = false;  // the automatic run has ended (or stopped on an error)
     Auto_Run_Result Last_Run;

@@ -1,9 +1,11 @@
 #pragma once
 // A temporary folder per test, and small file helpers.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +18,25 @@ struct Temp_Dir {
     }
     ~Temp_Dir() { std::filesystem::remove_all(Path); }
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
+};
+
+// Points the temporary folder (TMPDIR) at `path` while it lives, so that a test sees what a run
+// leaves there.
+struct Scoped_Temp_Folder {
+    explicit Scoped_Temp_Folder(const std::string& path)
+    {
+        if (const char* old = std::getenv("TMPDIR")) Old = old;
+        std::filesystem::create_directories(path);
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~Scoped_Temp_Folder()
+    {
+        if (Old) ::setenv("TMPDIR", Old->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    Scoped_Temp_Folder(const Scoped_Temp_Folder&) = delete;
+    Scoped_Temp_Folder& operator=(const Scoped_Temp_Folder&) = delete;
+    std::optional<std::string> Old;
 };
 
 inline std::string Pattern_Bytes(std::size_t n, unsigned seed = 7)
