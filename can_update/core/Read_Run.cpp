@@ -48,7 +48,8 @@ public:
 private:
     // Reads `size` bytes of the area into `name` in the folder: through a temporary file that
     // is cut to the size and renamed only when whole. False (the line at "Error") when not.
-    bool Save_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const char* name, std::string& bytes)
+    bool Save_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const char* name, std::string& bytes,
+                   BlockReads reads = BlockReads::Once)
     {
         const std::string path = Read_Output_File(Q, name);
         // A name of its own beside the file, so that nothing already there is written through.
@@ -61,7 +62,7 @@ private:
         ::fchmod(fd, 0644);  // mkstemp makes it private; a saved image is an ordinary file
         ::close(fd);
         Read_Back_Copy part(pattern);
-        if (!Read_Area(line, kind, size, part.Path)) return false;
+        if (!Read_Area(line, kind, size, part.Path, reads)) return false;
         std::error_code ec;
         fs::resize_file(part.Path, size, ec);
         if (!ec) fs::rename(part.Path, path, ec);
@@ -93,9 +94,10 @@ private:
             return;
         }
         Set(Auto_Line::Project, Step_Status::OK);
+        // The request image has no checksum of its own: each of its blocks is read twice.
         std::string polls;
         if (!Save_Area(Auto_Line::Project, ImageKind::Requests, count * static_cast<std::uint32_t>(Request_Record_Bytes),
-                       "bank_Polls.bin", polls))
+                       "bank_Polls.bin", polls, BlockReads::Twice))
             return;
         Set(Auto_Line::Project, Step_Status::OK);
     }

@@ -189,17 +189,17 @@ TEST(Read, RecordOrHeaderThatMakesNoSenseIsAnErrorNotAHugeRead)
         std::string Bytes;  // written over the device's memory
         const char* Reason;
         bool Firmware_Saved, Pg_Saved, Polls_Saved;
-        int Reads;
+        int Reads;  // each block of the request image is read twice
     } cases[] = {
-        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, true, 33 + 2 + 1},
+        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, true, 33 + 2 * 2 + 1},
         {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0), "the firmware area runs from 0x8000 to 0x50000",
-         false, true, true, 33 + 2 + 1},
+         false, true, true, 33 + 2 * 2 + 1},
         {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false, true,
-         true, 33 + 2 + 1},
+         true, 33 + 2 * 2 + 1},
         {"damaged parameter image", 0x68000, bad_sum, "wrong checksum", true, true, false, 33 + 1 + 5},
         {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, true, false,
          33 + 1 + 5},
-        {"firmware that does not add up to its record", 0x8000, "X", "add up to", true, true, true, 33 + 2 + 1 + 5},
+        {"firmware that does not add up to its record", 0x8000, "X", "add up to", true, true, true, 33 + 2 * 2 + 1 + 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
