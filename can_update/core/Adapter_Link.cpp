@@ -91,11 +91,15 @@ std::string Adapter_Link::Collect_Reply(const End_Rule& rule, std::size_t cap, i
             if (verdict == Verdict::No || (verdict == Verdict::Yes && !rule.Exact)) return text;
             continue;
         }
+        // A complete answer whose pieces came together needs only a short look at the line.
+        const bool confirming = verdict == Verdict::Yes && widest_gap == 0;
+        const int wait_ms = confirming ? Confirm_Quiet_Ms : Poll_Ms;
         // Woken without data to read counts as an empty poll, so this loop always ends.
-        if (woken) Pace.Sleep(Poll_Ms);
-        const bool arrived = !woken && Port->Wait_Input(Poll_Ms);
+        if (woken) Pace.Sleep(wait_ms);
+        const bool arrived = !woken && Port->Wait_Input(wait_ms);
         woken = arrived;
         if (arrived) continue;
+        if (confirming) return text;
         ++empty;
         if (!any) {
             if (empty * Poll_Ms >= timeout_ms) return text;

@@ -22,6 +22,10 @@ inline constexpr int Command_Pause_Ms = 10;
 inline constexpr int Frame_Pause_Ms = 10;
 // Reply collection looks at the line every 10 ms.
 inline constexpr int Poll_Ms = 10;
+// An answer whose frames are all in stands once the line stays quiet this long after them. The
+// frames of a quick adapter's answer come within a millisecond or two of each other, so a frame
+// more would show within this time; an adapter that spaces its frames is given longer.
+inline constexpr int Confirm_Quiet_Ms = 5;
 
 // After an answer that was given up, the line must stay quiet this long before it is purged
 // for the next exchange; past the limit it is purged anyway.

@@ -136,10 +136,10 @@ TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
         {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 2556, 1000, "OK", 10},
         {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000,
          "OK\r\n", 0},
-        {"an exact rule's yes stands once a poll finds nothing", {"O", "K\r\n", "", "late"}, {on_ok, 2, true}, 10000,
-         1000, "OK\r\n", 10},
+        {"an exact rule's yes stands once the line stays quiet a moment", {"O", "K\r\n", "", "late"},
+         {on_ok, 2, true}, 10000, 1000, "OK\r\n", Confirm_Quiet_Ms},
         {"an exact rule hears out what follows its yes", {"OK\r\n", "PR=", "", "late"}, {on_ok, 2, true}, 10000,
-         1000, "OK\r\nPR=", 10},
+         1000, "OK\r\nPR=", Confirm_Quiet_Ms},
         {"output beyond the cap is dropped, and a full reply ends there", {"0123456789", "", ""}, {never, 2}, 4, 1000,
          "0123", 0},
         {"nothing at all: empty once the time-out has passed", {}, {never, 2}, 10000, 250, "", 250},
@@ -163,7 +163,7 @@ TEST(Adapter, ReadReplyFromSplitReportsStandsOnceTheLineFallsQuiet)
     ASSERT_TRUE(rig.Session.CollectReadReply(8, block));
     const std::uint8_t expected[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x00, 0xA0, 0x00};
     EXPECT_EQ(0, std::memcmp(block, expected, 8));
-    // Another identifier's report after the last frame is heard out; one quiet poll ends it.
+    // Another identifier's report after the last frame is heard out; a quiet moment ends it.
     EXPECT_EQ(rig.Link->Incoming.size(), 1u);
-    EXPECT_EQ(rig.Pacer.Total_Ms, 10);
+    EXPECT_EQ(rig.Pacer.Total_Ms, Confirm_Quiet_Ms);
 }
