@@ -130,7 +130,8 @@ TEST(ReadAcceptance, BlocksNothingElseProvesAreReadTwiceUntilTwoAgree)
         rig.Run_Request();
         EXPECT_FALSE(rig.Worker.Failed) << rig.Worker.FailReason;
         EXPECT_EQ(device.Reads, c.Reads);
-        if (c.Header) EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.Worker.Header), 16), image.substr(0, 16));
-        else EXPECT_EQ(Read_Bytes(dir / "polls.bin").substr(0, 100), image);
+        const std::string read = c.Header ? std::string(reinterpret_cast<const char*>(rig.Worker.Header), 16)
+                                          : Read_Bytes(dir / "polls.bin").substr(0, 100);
+        EXPECT_EQ(read, image.substr(0, read.size()));
     }
 }

@@ -103,8 +103,11 @@ TEST(UnreliableLine, LateHalfOfAnAnswerOrAFlippedBitNeverPassesForData)
             : mode == "--verify" ? std::vector<std::string>{sim.Port, "8", "-", f.Project}
                                  : std::vector<std::string>{sim.Port, "8", "FW", "FR", "NO", "NO", f.Firmware, f.Project};
         const Tool_Result r = Run_Update_Tool(f.Dir, args, 120, mode);
-        if (mode == "--read") f.Expect_Read_Gave_The_Files(r);
-        else EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+        if (mode == "--read") {
+            f.Expect_Read_Gave_The_Files(r);
+        } else {
+            EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+        }
     }
 }
 
