@@ -181,7 +181,8 @@ struct Session {
           Frame_Times(Dir / "frames.txt")
     {
         fs::create_directories(Dir);
-        // Not a single repeated byte: a block read from the wrong place must not look right.
+        // Bytes that change within a block and from block to block: a block read from the wrong
+        // place, or frames in the wrong order, must not look right.
         for (int i = 0; i < Blocks * 64 - 1; ++i) Image += static_cast<char>(i * 7 + i / 64);
         std::ofstream(Dir / "image.bin", std::ios::binary) << Image;
         std::string port = (Dir / "port").string();

@@ -105,9 +105,8 @@ std::string Adapter_Link::Collect_Reply(const End_Rule& rule, std::size_t cap, i
             if (empty * Poll_Ms >= timeout_ms) return text;
             continue;
         }
-        // Quiet means longer than this reply's own widest gap with room to spare. A complete
-        // answer needs one quiet poll to show that nothing follows it; an incomplete one gets
-        // the rule's full wait for the rest.
+        // Quiet means longer than this reply's own widest gap with room to spare; an incomplete
+        // answer also gets at least the rule's wait for the rest.
         const int floor = verdict == Verdict::Yes ? 1 : rule.Quiet_Polls;
         if (empty >= std::max(floor, 2 * widest_gap + 1)) return text;
     }

@@ -29,7 +29,8 @@ inline constexpr int Boot_Loader_Start_Pause_Ms = 3000;
 
 // An answer that is not complete yet is given up once three polls in a row find nothing: a slow
 // adapter reports the device's frames up to 20 ms apart, and a pause that long must not cut the
-// answer. A complete answer ends sooner (the identify answer at once, a block's on its count).
+// answer. A complete answer ends sooner: the identify answer at once, a block's once all its
+// frames are in and the line stays quiet a moment.
 inline constexpr int Identify_Quiet_Polls = 3;
 inline constexpr int Block_Quiet_Polls = 3;
 // A device that says nothing for about 11 s is taken as absent: the identify answer is given

@@ -88,7 +88,8 @@ int TUSB_CAN::StartHeaderRead()
 int TUSB_CAN::StartRecordRead()
 {
     if (Request.load() != Idle) return -1;
-    // The record is proven by what it describes: the firmware's size and byte sum.
+    // The record is proven by what it is checked against: the file's own record, or the size
+    // and byte sum of the firmware read after it.
     Reads = BlockReads::Once;
     ErrorFlag = false;
     Boot.Node = 0;

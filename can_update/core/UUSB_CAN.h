@@ -47,8 +47,8 @@ constexpr int Header_Size = 16;
 constexpr int Record_Size = 12;
 // A block not acknowledged or not read after this many attempts ends its request as failed.
 constexpr int Max_Block_Attempts = 10;
-// A block read that failed is asked for again after this pause, which lets a late answer
-// arrive and be purged rather than mixed into the next one.
+// A block read that failed is asked for again after this pause; what was left of its answer has
+// been let pass and purged by then.
 constexpr int Read_Retry_Pause_Ms = 10;
 
 std::uint32_t Area_Start(ImageKind kind);

@@ -46,7 +46,7 @@ TEST(ReadAcceptance, AnswerStandsOnlyWithExactlyItsFramesBeforeAQuietLine)
         std::deque<std::string> Incoming;  // one chunk per poll; "" finds nothing
         bool Stands;
     } cases[] = {
-        {"four frames, then a poll that finds nothing", {Echo + a1 + a2, a3 + a4, "", "late"}, true},
+        {"four frames, then a quiet moment", {Echo + a1 + a2, a3 + a4, "", "late"}, true},
         {"frames 10 to 29 ms apart, as a slow adapter reports them",
          {Echo, "", a1, "", a2, "", "", a3, "", "", a4, "", "", "", "", ""}, true},
         {"a frame of an earlier answer ahead of them", {Echo + stale + a1 + a2 + a3, a4}, false},
