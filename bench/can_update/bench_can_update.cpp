@@ -2,6 +2,7 @@
 // prescribes, and the worker's CPU use while a transfer runs. From the arrival times that
 // can_sim records: the shortest pause between two frames of a message (never below 10 ms)
 // and the time from a message's first frame to its end frame, next to the sum of its pauses.
+// Reads are checked against the device's memory, so a fast wrong read cannot pass for a result.
 // Run: build/bin/bench_can_update   (starts and stops its own can_sim)
 #include "SerialLink.h"
 #include "UUSB_CAN.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -160,26 +162,42 @@ double Cpu_Seconds()
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The adapter can_sim plays: a quick one, or a slow one that reports the device's frames 12 to
+// 20 ms apart.
+enum class Adapter { Quick, Slow };
+
 struct Session {
-    fs::path Dir = fs::temp_directory_path() / ("bench_can_" + std::to_string(::getpid()));
-    fs::path Frame_Times = Dir / "frames.txt";
+    fs::path Dir;
+    fs::path Frame_Times;
     pid_t Sim = -1;
     RealPacer Pacer;
     Timed_Link* Link = nullptr;
     std::unique_ptr<TUSB_CAN> Worker;
+    std::string Image;  // what the device holds in its parameter area from the start
 
-    Session()
+    explicit Session(Adapter adapter)
+        : Dir(fs::temp_directory_path() /
+              ("bench_can_" + std::to_string(::getpid()) + (adapter == Adapter::Slow ? "_slow" : ""))),
+          Frame_Times(Dir / "frames.txt")
     {
         fs::create_directories(Dir);
+        // Bytes that change within a block and from block to block: a block read from the wrong
+        // place, or frames in the wrong order, must not look right.
+        for (int i = 0; i < Blocks * 64 - 1; ++i) Image += static_cast<char>(i * 7 + i / 64);
+        std::ofstream(Dir / "image.bin", std::ios::binary) << Image;
         std::string port = (Dir / "port").string();
         std::string sim = std::string(BIN_DIR) + "/can_sim";
         std::string frames = Frame_Times.string();
-        char* argv[] = {sim.data(), const_cast<char*>("--link"), port.data(), const_cast<char*>("--frame-times"),
-                        frames.data(), nullptr};
+        std::string load = "68000:" + (Dir / "image.bin").string();
+        std::vector<char*> argv = {sim.data(), const_cast<char*>("--link"), port.data(),
+                                   const_cast<char*>("--frame-times"), frames.data(), const_cast<char*>("--load"),
+                                   load.data()};
+        if (adapter == Adapter::Slow) argv.insert(argv.end(), {const_cast<char*>("--frame-gap"), const_cast<char*>("12-20")});
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&Sim, sim.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn(&Sim, sim.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; i < 2000 && !fs::exists(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         auto link = std::make_unique<Timed_Link>();
@@ -191,7 +209,6 @@ struct Session {
         Worker->StartSearch(8);
         Worker->Wait_Idle(60000);
         if (Worker->SearchResult != 8) throw std::runtime_error("can_sim did not answer");
-        std::ofstream(Dir / "image.bin", std::ios::binary) << std::string(Blocks * 64 - 1, '\x5A');
     }
     ~Session()
     {
@@ -204,15 +221,20 @@ struct Session {
     }
 };
 
-Session& The_Session()
+Session& The_Session(Adapter adapter)
 {
-    static Session session;
-    return session;
+    static Session quick(Adapter::Quick);
+    if (adapter == Adapter::Quick) return quick;
+    static Session slow(Adapter::Slow);
+    return slow;
 }
 
-void Transfer(benchmark::State& state, bool write)
+enum class Kind { Write, Read, Read_Twice };
+
+void Transfer(benchmark::State& state, Kind kind, Adapter adapter = Adapter::Quick)
 {
-    Session& s = The_Session();
+    const bool write = kind == Kind::Write;
+    Session& s = The_Session(adapter);
     TUSB_CAN& w = *s.Worker;
     double wall = 0, cpu = 0;
     int blocks = 0;
@@ -223,7 +245,9 @@ void Transfer(benchmark::State& state, bool write)
         w.FileName = (s.Dir / (write ? "image.bin" : "copy.bin")).string();
         double cpu0 = Cpu_Seconds();
         auto t0 = std::chrono::steady_clock::now();
-        int started = write ? w.StartFileWrite(ImageKind::Parameters, size) : w.StartFileRead(ImageKind::Parameters, size);
+        int started = write ? w.StartFileWrite(ImageKind::Parameters, size)
+                            : w.StartFileRead(ImageKind::Parameters, size,
+                                              kind == Kind::Read_Twice ? BlockReads::Twice : BlockReads::Once);
         if (started != 1) {
             state.SkipWithError("transfer did not start");
             break;
@@ -234,6 +258,14 @@ void Transfer(benchmark::State& state, bool write)
             state.SkipWithError(w.FailReason.c_str());
             break;
         }
+        if (!write) {
+            std::ifstream copy(w.FileName, std::ios::binary);
+            std::string bytes(std::istreambuf_iterator<char>(copy), {});
+            if (bytes.compare(0, s.Image.size(), s.Image) != 0) {
+                state.SkipWithError("the bytes read differ from the device's memory");
+                break;
+            }
+        }
         state.SetIterationTime(seconds / w.BlockCount);
         wall += seconds;
         cpu += Cpu_Seconds() - cpu0;
@@ -241,7 +273,7 @@ void Transfer(benchmark::State& state, bool write)
     }
     if (blocks == 0) return;
     double per_block_ms = wall * 1000 / blocks;
-    double prescribed = write ? Prescribed_Write_Ms : Prescribed_Read_Ms;
+    double prescribed = write ? Prescribed_Write_Ms : kind == Kind::Read_Twice ? 2 * Prescribed_Read_Ms : Prescribed_Read_Ms;
     state.counters["ms_per_block"] = per_block_ms;
     state.counters["prescribed_ms"] = prescribed;
     state.counters["overhead_ms"] = per_block_ms - prescribed;
@@ -259,11 +291,18 @@ void Transfer(benchmark::State& state, bool write)
     state.counters["line_latest_read_ms"] = Latest_Arrival_Ms(sent, arrived);
 }
 
-void BM_WriteBlock(benchmark::State& state) { Transfer(state, true); }
-void BM_ReadBlock(benchmark::State& state) { Transfer(state, false); }
+void BM_WriteBlock(benchmark::State& state) { Transfer(state, Kind::Write); }
+void BM_ReadBlock(benchmark::State& state) { Transfer(state, Kind::Read); }
+// Each block read twice and compared, as for an area that has no checksum of its own.
+void BM_ReadBlockTwice(benchmark::State& state) { Transfer(state, Kind::Read_Twice); }
+// An adapter that reports the 16 answer frames 12 to 20 ms apart: the answer itself takes
+// about 250 ms, and no answer may be cut or mixed with another.
+void BM_ReadBlockSlowAdapter(benchmark::State& state) { Transfer(state, Kind::Read, Adapter::Slow); }
 
 BENCHMARK(BM_WriteBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlockTwice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlockSlowAdapter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
