@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -19,6 +18,8 @@ const char* const Export_Usage =
     "Usage: struttorc export DIR read|write [FILE]\n"
     "  Writes the read-request table (var.xml) or the write-request table (var2.xml) of the\n"
     "  configuration folder DIR as CSV to FILE, or to standard output without FILE or with \"-\".\n"
+    "  A file is replaced whole and keeps its permissions (a link: the file it names); a device\n"
+    "  or a pipe is written as a stream.\n"
     "  Exit 0 on success, 1 when the table file cannot be read or FILE cannot be written.\n";
 
 const char* const Import_Usage =
@@ -33,6 +34,18 @@ std::optional<Request_Kind> Kind_Of(const std::string& word)
     if (word == "read") return Request_Kind::Read;
     if (word == "write") return Request_Kind::Write;
     return std::nullopt;
+}
+
+// All of `in` into `bytes`; false as soon as it holds more than `limit` bytes.
+bool Read_At_Most(std::istream& in, std::size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::string piece(1 << 16, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) return false;
+    }
+    return true;
 }
 
 fs::path Table_File(const fs::path& dir, Request_Kind kind)
@@ -71,8 +84,9 @@ int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
         }
         const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind);
         if (args.size() == 3 && args[2] != "-") {
-            Refuse_Read_Only(args[2]);
-            Write_File_Atomic(args[2], csv.bytes);
+            // A device or a pipe (another program reading) is written as a stream; a file
+            // keeps its permissions, and a link the file it names.
+            Write_Output_File(args[2], csv.bytes, true);
             out << "\"" << Table_File(dir, kind).string() << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";
         } else {
@@ -98,8 +112,8 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
         }
         std::string bytes;
         if (source == "-") {
-            bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            if (bytes.size() > Max_Csv_Bytes) {
+            // Read no further than the limit: standard input may never end (/dev/zero).
+            if (!Read_At_Most(std::cin, Max_Csv_Bytes, bytes)) {
                 err << "struttorc import: standard input holds more than " << Max_Csv_Bytes << " bytes\n";
                 return 1;
             }

@@ -21,8 +21,10 @@ Message_Catalogue Builtin()
 
 // 253 texts, plus entries 742 and 743 (the update window's errors for a tool that cannot be
 // started and for a file the update needs that is missing), entry 803 (the question before rows after a blank COB-ID are left out of a save) and
-// entries 804 to 820 (CSV import and export, block paste).
-TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
+// entries 804 to 820 (CSV import and export, block paste), entry 551 (the read table's Max Error
+// rule) and entries 850 to 859 (what is said about cells and files that do not fit, and about a
+// file another writer changed).
+TEST(Catalogue, Builtin_Table_Has_284_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -31,8 +33,8 @@ TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 273);
-    EXPECT_EQ(Builtin_Texts().size(), 273u);
+    EXPECT_EQ(texts, 284);
+    EXPECT_EQ(Builtin_Texts().size(), 284u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");
