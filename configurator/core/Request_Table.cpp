@@ -57,8 +57,8 @@ struct Rule_Entries {
 constexpr Rule_Entries Read_Rules{519, 520, 521, 522, 523, 524, 525, 526, 527, 551};
 constexpr Rule_Entries Write_Rules{615, 616, 617, 618, 619, 620, 621, 622, 0, 0};
 
-// Max Error fills a 32-bit field of the request record, so any value of it is accepted. It
-// may stay empty, which the compiler reads as 0, as a file without it.
+// Max Error fills a 32-bit field of the request record: any value that field holds, 0 to
+// 4294967295, is accepted. It may stay empty, which the compiler reads as 0.
 bool Max_Error_Valid(std::string_view text)
 {
     if (text.empty()) return true;

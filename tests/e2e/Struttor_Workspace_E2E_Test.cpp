@@ -25,8 +25,8 @@ struct Run_Result {
 // Runs `program` with `args` and the test's environment without a display, changed by `env`
 // ("NAME=value" sets, "NAME" removes); as the unprivileged user `nobody` when `as_nobody` and
 // the test runs as root, since root may enter any folder.
-Run_Result Run(const Temp_Dir& dir, const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::string>& env = {}, bool as_nobody = false)
+Run_Result Run_Struttor(const Temp_Dir& dir, const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}, bool as_nobody = false)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -101,7 +101,7 @@ TEST(Struttor_Workspace, Odd_Workspace_Paths_End_With_The_Path_And_The_Reason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Run_Result r = Run(dir, Struttor(), {"--workspace", c.workspace}, {}, c.as_nobody);
+        const Run_Result r = Run_Struttor(dir, Struttor(), {"--workspace", c.workspace}, {}, c.as_nobody);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err.find("\"" + fs::path(c.workspace).lexically_normal().string() + "\": " + c.why), std::string::npos)
             << r.err;
@@ -138,7 +138,7 @@ TEST(Struttor_Workspace, Installed_Program_With_A_Home_It_Cannot_Use)
     fs::create_symlink(dir / "loop", dir / "loop");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Run_Result r = Run(dir, (bin / "Struttor").string(), {}, c.env, c.as_nobody);
+        const Run_Result r = Run_Struttor(dir, (bin / "Struttor").string(), {}, c.env, c.as_nobody);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
@@ -146,8 +146,8 @@ TEST(Struttor_Workspace, Installed_Program_With_A_Home_It_Cannot_Use)
 
     // A relative XDG_DATA_HOME is ignored: the workspace goes to the home folder's default,
     // and the program then ends for want of a display, not for its workspace.
-    const Run_Result r = Run(dir, (bin / "Struttor").string(), {},
-                             {"HOME=" + dir / "home", "XDG_DATA_HOME=relative", "XDG_CONFIG_HOME"});
+    const Run_Result r = Run_Struttor(dir, (bin / "Struttor").string(), {},
+                                      {"HOME=" + dir / "home", "XDG_DATA_HOME=relative", "XDG_CONFIG_HOME"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_directory(dir.Path / "home/.local/share/struttor"));
