@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,11 +159,14 @@ TEST(Atomic_File, Output_To_Devices_And_Pipes_Is_A_Stream)
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_symlink("/dev/null", dir / "null");
 
-    std::string received;
-    std::thread reader([&] { received = Read(dir / "fifo"); });
+    // The reading end is open first, so that nothing waits on the other.
+    const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     Write_Output_File(dir / "fifo", "a,b\r\n", true);
-    reader.join();
-    EXPECT_EQ(received, "a,b\r\n");
+    char received[16] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 5);
+    ::close(reader);
+    EXPECT_EQ(std::string(received), "a,b\r\n");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 
     Write_Output_File(dir / "null", "discarded", false);

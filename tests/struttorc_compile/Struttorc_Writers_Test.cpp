@@ -129,11 +129,15 @@ TEST(Struttorc_Writers, ExportWritesPipesAndLinksAndKeepsPermissions)
         return Run_Struttorc(scratch, {"export", conf.Path().string(), "read", target.string()});
     };
 
+    // The reading end is open before the export starts, so that nothing waits on the other.
     ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = Read_Text(scratch / "fifo"); });
+    const int reader = ::open((scratch / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(run(scratch / "fifo").exit_code, 0);
-    reader.join();
+    std::string received;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(reader, piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(n));
+    ::close(reader);
     EXPECT_EQ(received, csv);
     EXPECT_TRUE(std::filesystem::is_fifo(scratch / "fifo"));
 
