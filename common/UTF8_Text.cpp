@@ -69,6 +69,13 @@ bool Is_Valid_UTF8(std::string_view s)
     return true;
 }
 
+std::size_t UTF8_Char_Length(std::string_view s, std::size_t at)
+{
+    char32_t c;
+    const std::size_t n = UTF8_Sequence(s, at, c);
+    return n == 0 ? 1 : n;
+}
+
 UTF8_Scan Scan_UTF8(std::string_view s)
 {
     UTF8_Scan scan{std::string_view::npos, false};

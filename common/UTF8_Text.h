@@ -20,5 +20,9 @@ struct UTF8_Scan {
 };
 UTF8_Scan Scan_UTF8(std::string_view bytes);
 
+// The length of the character at `at`: its valid UTF-8 sequence, or 1 for a byte outside one
+// (which a reader shows as one replacement character).
+std::size_t UTF8_Char_Length(std::string_view bytes, std::size_t at);
+
 // Appends the UTF-8 form of the code point `c` (at most U+10FFFF) to `out`.
 void Append_UTF8(std::string& out, char32_t c);

@@ -2,6 +2,7 @@
 
 #include "Blank_Trim.h"
 #include "Text_To_Int.h"
+#include "UTF8_Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,16 +133,15 @@ std::size_t Request_Table::Index(int row, int column) const
 
 std::size_t Cell_Chars(std::string_view text)
 {
-    // Every byte but a continuation byte starts a character.
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); i += UTF8_Char_Length(text, i)) ++chars;
+    return chars;
 }
 
 bool Cap_Cell_Text(std::string& text)
 {
     std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    for (std::size_t i = 0; i < text.size(); i += UTF8_Char_Length(text, i)) {
         if (chars++ == Max_Cell_Chars) {
             text.resize(i);
             return true;

@@ -31,7 +31,7 @@ inline constexpr int Write_Mnemonic = 7;
 // The most characters a cell holds, whichever way its text came in (typed, pasted, imported,
 // loaded): far above any real value, and short enough that a table stays quick to draw.
 inline constexpr std::size_t Max_Cell_Chars = 255;
-// The number of characters (UTF-8 sequences) of a cell's text.
+// The number of characters of a cell's text: UTF-8 sequences, and each byte outside one.
 std::size_t Cell_Chars(std::string_view text);
 // Cuts `text` to Max_Cell_Chars characters; true when it was longer.
 bool Cap_Cell_Text(std::string& text);

@@ -51,6 +51,9 @@ TEST(Cell_Block, PasteAtTheCellDropsWhatFallsOutside)
     EXPECT_EQ(cut.unlisted, 1);
     EXPECT_EQ(table.Cell(3, Request_Col::Write_Mnemonic), std::string(Max_Cell_Chars, 'x'));
     EXPECT_EQ(table.Cell(3, Request_Col::Type), "");
+    // Bytes outside UTF-8 count one character each, as they are shown.
+    EXPECT_EQ(Grid_Paste_Block(table, {4, 7}, {{std::string(1000, '\x80')}}, yes).cut, 1);
+    EXPECT_EQ(table.Cell(4, Request_Col::Write_Mnemonic), std::string(Max_Cell_Chars, '\x80'));
 }
 
 TEST(Cell_Block, OverUsedRowsAsksFirst)
