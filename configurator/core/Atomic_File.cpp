@@ -26,12 +26,14 @@ std::string Random_Name_Part()
     return part;
 }
 
-// Why `path` cannot be replaced by a file, or nothing when it can (missing, or a regular file).
+// Why `path` cannot be replaced by a file, or nothing when it can (missing, a regular file,
+// or a link, which Target_Link::Replace has left in place).
 std::optional<std::string> Not_Replaceable(const fs::path& path)
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found || fs::is_regular_file(status)) return std::nullopt;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found || fs::is_regular_file(status) || fs::is_symlink(status))
+        return std::nullopt;
     if (ec) return ec.message();
     if (fs::is_directory(status)) return "it is a folder, not a file";
     return "it is not a regular file";
@@ -52,7 +54,8 @@ fs::path Follow_Links(const fs::path& path)
     throw File_Error("Cannot write file", path, std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
 }
 
-Atomic_File::Atomic_File(fs::path target) : target_(std::move(target)), destination_(Follow_Links(target_))
+Atomic_File::Atomic_File(fs::path target, Target_Link link)
+    : target_(std::move(target)), destination_(link == Target_Link::Follow ? Follow_Links(target_) : target_)
 {
     if (const auto why = Not_Replaceable(destination_)) throw File_Error("Cannot write file", target_, *why);
 }
@@ -98,7 +101,8 @@ void Atomic_File::Commit()
 {
     if (!out_) Open();
     try {
-        out_->Keep_Access_Of(destination_);
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(destination_, ec))) out_->Keep_Access_Of(destination_);
         out_->Close();
     } catch (const std::exception& e) {
         throw File_Error("Cannot write file", target_, e.what());
@@ -150,5 +154,6 @@ bool Is_Read_Only(const fs::path& target)
 
 void Refuse_Read_Only(const fs::path& target)
 {
-    if (Is_Read_Only(target)) throw File_Error("Cannot write file", target, std::make_error_code(std::errc::permission_denied).message());
+    if (Is_Read_Only(target))
+        throw File_Error("Cannot write file", target, std::make_error_code(std::errc::permission_denied).message());
 }

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+// What a link at the target stands for: the file it names (a user's own arrangement, which a
+// save keeps), or nothing of worth (a file the program alone makes, such as a backup).
+enum class Target_Link { Follow, Replace };
+
 // Errors throw std::runtime_error whose text names the target. A file never committed is
 // removed by the destructor, so a caller can prepare several files and commit them only once
 // all were written.
@@ -18,8 +22,9 @@ class Atomic_File {
 public:
     // Checks the target at once, so that a caller of several files meets every refusal before
     // it writes any: a link is followed to the file it names (that file is replaced, the link
-    // stays); a folder, a device or a pipe at the target throws.
-    explicit Atomic_File(std::filesystem::path target);
+    // stays) or itself replaced, as `link` says; a folder, a device or a pipe at the target
+    // throws.
+    explicit Atomic_File(std::filesystem::path target, Target_Link link = Target_Link::Follow);
     Atomic_File(const Atomic_File&) = delete;
     Atomic_File& operator=(const Atomic_File&) = delete;
     ~Atomic_File();
@@ -34,7 +39,7 @@ private:
     void Open();
 
     std::filesystem::path target_;        // as the caller named it
-    std::filesystem::path destination_;   // the file replaced: the target, or what its links name
+    std::filesystem::path destination_;   // the entry replaced: the target, or what its links name
     std::filesystem::path temp_;
     std::optional<Output_File> out_;
 };

@@ -25,7 +25,8 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in) throw std::runtime_error("it cannot be opened");
-        Atomic_File out(backup);
+        // The backup is the program's own file: a link in its place is replaced, never followed.
+        Atomic_File out(backup, Target_Link::Replace);
         std::string piece(1 << 16, '\0');
         while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
             out.Write(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
