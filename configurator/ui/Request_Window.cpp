@@ -1,7 +1,10 @@
 #include "Request_Window.h"
 
 #include "Dialogs.h"
+#include "Disk_Change.h"
+#include "File_Entry.h"
 #include "Guarded.h"
+#include "Text_Fill.h"
 #include "Transfer_Entry.h"
 #include "Window_Parts.h"
 
@@ -125,6 +128,11 @@ void Request_Window::Load()
     try {
         const Request_Load_Result result = editor_.Show(file);
         if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(file, result));
+        if (result.cells_cut > 0) {
+            if (!message.isEmpty()) message += "\n\n";
+            message += Q(Fill_Text(app_.catalogue.Get(File_Entry::Cells_Cut_On_Load),
+                                   {file, std::to_string(result.cells_cut), File_Backup::Backup_Path(file).string()}));
+        }
     } catch (const std::runtime_error& e) {
         message = Q(Load_Error_Text(e.what(), file));
     }
@@ -187,7 +195,19 @@ void Request_Window::Btn_OKClick()
         return;
     }
     try {
-        editor_.Check_And_Save(File());
+        if (editor_.Check_And_Save(File()).changed_on_disk) {
+            // Another window or program wrote the file since this one read it.
+            switch (Ask_Changed_On_Disk(this, app_, File())) {
+            case Disk_Change_Answer::Reload:
+                Load();
+                return;
+            case Disk_Change_Answer::Overwrite:
+                editor_.Check_And_Save(File(), true);
+                break;
+            case Disk_Change_Answer::Cancel:
+                return;
+            }
+        }
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, QString::fromStdString(e.what()));
         return;
