@@ -37,14 +37,16 @@ void Progress_Painter::Begin(const std::string& step, std::uint64_t total, std::
     Step = step;
     Total = total;
     Done = Done_At_Begin = std::min(done, total);
-    Began_Ms = Now_Ms = now_ms;
+    Began_Ms = Now_Ms = Moved_Ms = now_ms;
     Draw(Text(false));
 }
 
 void Progress_Painter::Update(std::uint64_t done, long long now_ms)
 {
     if (!Active) return;
-    Done = std::min(done, Total);
+    const std::uint64_t now_done = std::min(done, Total);
+    if (now_done != Done) Moved_Ms = now_ms;
+    Done = now_done;
     Now_Ms = now_ms;
     const std::string text = Text(false);
     if (text != Shown) Draw(text);
@@ -73,14 +75,15 @@ std::string Progress_Painter::Text(bool ended) const
     const int percent = Total == 0 ? 0 : static_cast<int>(Done * 100 / Total);
     std::string text = Step + " " + std::to_string(percent) + "% " + std::to_string(Done) + "/" +
                        std::to_string(Total) + " bytes";
-    const long long elapsed = Now_Ms - Began_Ms;
+    // The rate up to the last byte that moved: it stays put between two blocks.
+    const long long moving = Moved_Ms - Began_Ms;
     const std::uint64_t moved = Done - Done_At_Begin;
-    if (elapsed >= Rate_After_Ms && moved > 0) {
-        const double rate = static_cast<double>(moved) * 1000.0 / static_cast<double>(elapsed);
+    if (moving >= Rate_After_Ms && moved > 0) {
+        const double rate = static_cast<double>(moved) * 1000.0 / static_cast<double>(moving);
         text += " " + Rate_Text(rate);
         if (!ended) text += " " + Clock_Text(static_cast<long long>(static_cast<double>(Total - Done) / rate + 0.5)) + " left";
     }
-    if (ended) text += " in " + Clock_Text((elapsed + 500) / 1000);
+    if (ended) text += " in " + Clock_Text((Now_Ms - Began_Ms + 500) / 1000);
     return text;
 }
 

@@ -31,6 +31,6 @@ private:
     bool Active = false;
     std::string Step;
     std::uint64_t Total = 0, Done = 0, Done_At_Begin = 0;
-    long long Began_Ms = 0, Now_Ms = 0;
+    long long Began_Ms = 0, Now_Ms = 0, Moved_Ms = 0;  // Moved_Ms: when Done last grew
     std::string Shown;  // the text on the screen's last line, empty when none
 };
