@@ -1,6 +1,6 @@
 #include "Update_Log.h"
 
-#include "Output_File.h"
+#include "Record_File.h"
 #include "Ports.h"
 #include "Project_Version.h"
 #include "Sha256.h"
@@ -105,8 +105,8 @@ std::string Append_Log_Line(const std::string& path, const std::string& line)
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) return "Cannot create the log folder " + parent.string() + ": " + ec.message();
-    Output_File log;
-    if (std::string why = log.Open(path, Output_File::Mode::Append); !why.empty())
+    Record_File log;
+    if (std::string why = log.Open(path, Record_File::Mode::Append); !why.empty())
         return "Cannot write the log " + path + ": " + why;
     // One write of the whole line to a file opened for appending: lines of tools that run at
     // the same time do not interleave. A line left broken (a crash, a full disk) is ended first,
