@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// How --trace writes: the lines and chunks of the adapter's link, or the CAN frames.
+enum class Trace_Format { Text, Candump };
+
 // The interface name written on every line: the name most tools take by default, so that a
 // trace replays with the usual "can0" mapping.
 inline constexpr std::string_view Candump_Interface = "can0";
