@@ -9,11 +9,17 @@
 // \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
 // delays what is sent.
+//
+// In the candump format (--trace-format candump) the file holds the CAN frames instead, one
+// line each as Candump_Line writes them; the link's lines and the remarks are left out.
+#include "Candump_Log.h"
 #include "Record_File.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,7 +29,7 @@ class Wire_Trace {
 public:
     // Creates (or empties) the file, or opens the pipe, as Record_File does; throws
     // std::runtime_error naming it when that fails.
-    explicit Wire_Trace(const std::string& path);
+    explicit Wire_Trace(const std::string& path, Trace_Format format = Trace_Format::Text);
     // Writes what is left and closes the file.
     ~Wire_Trace();
     Wire_Trace(const Wire_Trace&) = delete;
@@ -33,6 +39,8 @@ public:
     void Received(std::string_view bytes) { Record('<', bytes); }
     // A remark line ("# text"), such as where a run begins.
     void Remark(std::string_view text) { Record('#', text); }
+    // A CAN frame sent or received, for the candump format.
+    void Frame(std::uint32_t id, bool extended, std::span<const std::uint8_t> data);
 
     // Writes everything recorded so far and waits until it is in the file.
     void Flush();
@@ -55,6 +63,7 @@ private:
     void Write_Loop();
     void Write_Entries(std::vector<Entry>& entries);
 
+    const Trace_Format Format;
     const std::chrono::steady_clock::time_point Start;
     Record_File File;
     std::mutex Lock;
