@@ -1,4 +1,5 @@
 // The comparison that decides whether an image is already on the device.
+#include "Image_Comparison.h"
 #include "Image_Match.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +100,25 @@ TEST(ImageMatch, FirstDifferenceOfAShorterDeviceIsWhereItEnds)
     std::vector<std::uint8_t> b = a;
     b[11] ^= 1;
     EXPECT_EQ(First_Difference(a, b), 11u);
+}
+
+TEST(ImageMatch, WhatTheComparisonFoundIsSaidAndLogged)
+{
+    Image_Comparison c{"bank_Polls.bin", "/p/bin/bank_Polls.bin", true, false, {128, 128, std::nullopt, -1, -1}, {}};
+    EXPECT_EQ(Comparison_Text(c), "bank_Polls.bin is already on the device (128 bytes compared, all equal): not written");
+    EXPECT_EQ(Comparison_Json(c), R"({"image":"bank_Polls.bin","path":"/p/bin/bank_Polls.bin","result":"skipped, equal",)"
+                                  R"("bytes":128,"compared":128})");
+
+    c = {"firmware", "/m/zer20958.sim", false, false, {70016, 17, 16, 0x9A, 0x65}, {}};
+    EXPECT_EQ(Comparison_Text(c), "zer20958.sim differs from the device at offset 0x0010 (file 0x9A, device 0x65): writing it");
+    EXPECT_EQ(Comparison_Json(c), R"({"image":"firmware","path":"/m/zer20958.sim","result":"written","bytes":70016,)"
+                                  R"("compared":17,"first_difference":16,"file_byte":"0x9A","device_byte":"0x65"})");
+
+    c = {"firmware", "/m/zer20958.sim", false, true, {70016, 0, std::nullopt, -1, -1}, {}};
+    EXPECT_EQ(Comparison_Text(c), "zer20958.sim differs from the device's firmware record: writing it");
+    EXPECT_NE(Comparison_Json(c).find(R"("record":"differs")"), std::string::npos);
+
+    c = {"bank_PG.bin", "/p/bin/bank_PG.bin", false, false, {2112, 64, std::nullopt, -1, -1}, "no valid answer at 0x068040"};
+    EXPECT_EQ(Comparison_Text(c), "bank_PG.bin could not be compared with the device (no valid answer at 0x068040): writing it");
+    EXPECT_NE(Comparison_Json(c).find(R"("error":"no valid answer at 0x068040")"), std::string::npos);
 }
