@@ -4,6 +4,7 @@
 #include "Device_Read_Run.h"
 #include "Json_Text.h"
 #include "SerialLink.h"
+#include "Text_Adapter.h"
 #include "Update_Args.h"
 #include "Wire_Trace.h"
 
@@ -47,8 +48,8 @@ public:
             Json_Object e;
             e.Text("event", "status").Text("step", "init").Text("status", text);
             if (init == Init_Status::OK && Found_Index > 0) {
-                text += " (" + std::to_string(Bit_Rate_Of(Found_Index)) + " bit/s)";
-                e.Number("bit_rate", Bit_Rate_Of(Found_Index));
+                text += " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s)";
+                e.Number("bit_rate", Adapter_Rate_Of(Found_Index));
             }
             Human << "INIT : " << text << std::endl;
             Event(e);
@@ -77,12 +78,16 @@ public:
 
     void Wait_Request(TUSB_CAN& worker) override
     {
+        const auto paint = [&] {
+            const Progress_Snapshot p = worker.Progress();
+            Progress(Progress_Percent(p.Current, p.Start, p.End));
+        };
         Forward_Stop();
         while (!worker.Wait_Idle(Progress_Period_Ms())) {
             Forward_Stop();
-            Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+            paint();
         }
-        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+        paint();
     }
     // Checked more often than the window's timer, so that each ten percent is printed.
     int Progress_Period_Ms() const override { return Batch_Progress_Ms; }
@@ -100,9 +105,6 @@ public:
     }
 
     void Device_Found(int index) override { Found_Index = index; }
-    void Run_Ended(const Auto_Run_Result& result) override { Last = result; }
-
-    Auto_Run_Result Last;
 
 private:
     // A stop request reaches the worker, which ends the request in hand after its block.
@@ -213,8 +215,8 @@ std::vector<Logged_File> Saved_Files(const Auto_Run_Result& r)
 
 class Batch {
 public:
-    Batch(const Batch_Settings& s, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
-        : S(s), Io(io), Links(links), Clock(pacer), Human(s.Json ? io.Err : io.Out)
+    Batch(const Batch_Settings& s, Batch_Streams io, const Port_Maker& ports, Pacer& pacer)
+        : S(s), Io(io), Ports(ports), Clock(pacer), Human(s.Json ? io.Err : io.Out)
     {
     }
 
@@ -255,15 +257,11 @@ private:
         Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock, S.Stop_Signal);
         Auto_Run_Result r;
         {
-            TUSB_CAN worker(Links(), Clock);
+            TUSB_CAN worker(Ports(Clock), Clock);
             worker.Set_Trace(trace);
             host.Watch(&worker);
-            try {
-                r = plan.Go(worker, host);
-            } catch (const std::exception& e) {
-                r = host.Last;
-                Io.Err << "ERROR : " << e.what() << std::endl;
-            }
+            r = plan.Go(worker, host);
+            if (!r.Error.empty()) Io.Err << "ERROR : " << r.Error << std::endl;
             host.Watch(nullptr);
         }
         if (r.Stopped) {
@@ -359,23 +357,27 @@ private:
 
     const Batch_Settings& S;
     Batch_Streams Io;
-    const Link_Maker& Links;
+    const Port_Maker& Ports;
     Pacer& Clock;
     std::ostream& Human;
     bool Trace_Warned = false, Output_Warned = false;
 };
 }
 
-int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Port_Maker& ports, Pacer& pacer)
 {
-    return Batch(settings, io, links, pacer).Go();
+    return Batch(settings, io, ports, pacer).Go();
+}
+
+std::unique_ptr<Can_Port> Serial_Adapter_Port(Pacer& pacer)
+{
+    return std::make_unique<Text_Adapter>(std::make_unique<SerialLink>(), pacer);
 }
 
 int Run_Batch(const Batch_Settings& settings, Batch_Streams io)
 {
     RealPacer pacer;
-    const Link_Maker links = [] { return std::make_unique<SerialLink>(); };
-    return Run_Batch(settings, io, links, pacer);
+    return Run_Batch(settings, io, Serial_Adapter_Port, pacer);
 }
 
 std::string Usage_Error_Json(const std::string& error)

@@ -55,7 +55,7 @@ struct Read_Rig {
         auto link = std::make_unique<Fake_Link>(Pacer);
         Link = link.get();
         Device = &Link->Attach_Device(options);
-        Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
+        Worker = std::make_unique<TUSB_CAN>(std::make_unique<Text_Adapter>(std::move(link), Pacer), Pacer);
         Load(0x8000, Firmware);
         Load(0x78100, Record_Of(Firmware));
         Load(0x68000, Pg);
