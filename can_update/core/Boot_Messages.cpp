@@ -96,6 +96,10 @@ Can_Frame Boot_Request_Frame()
 
 Verdict Identify_Verdict(std::span<const Received_Frame> frames)
 {
+    // An interface that reports the frames it puts on the bus gives the identify message's end
+    // frame first; the frame after it must be the boot loader's. One that does not report them
+    // gives the boot loader's answer first.
+    if (!frames.empty() && From_Boot_Loader(frames[0])) return Verdict::Yes;
     if (frames.size() < 2) return Verdict::Undecided;
     return From_Boot_Loader(frames[1]) ? Verdict::Yes : Verdict::No;
 }

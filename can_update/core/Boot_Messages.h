@@ -45,7 +45,8 @@ Can_Frame End_Frame(int n);
 Can_Frame Wake_Frame();
 Can_Frame Boot_Request_Frame();  // BOOT BOOT
 
-// Identify: at least two frames, and the second one from the boot loader.
+// Identify: the second frame from the boot loader, after the interface's report of the frame it
+// sent; or the first, from an interface that does not report what it sends.
 Verdict Identify_Verdict(std::span<const Received_Frame> frames);
 // Read of L bytes: exactly L / 4 readable frames from the boot loader, each 8 hexadecimal
 // characters; one that is not, or one more than L / 4, is No. The bytes go to `out`.

@@ -82,10 +82,11 @@ void Text_Adapter::Send(const Can_Frame& frame)
     Frame_Pause_Owed = true;
 }
 
+// Only what came in: a frame written moments ago may still wait in the output queue (a busy
+// adapter, a driver that has not sent it yet), and dropping it would cut the message.
 void Text_Adapter::Purge()
 {
     Pay_Frame_Pause();
-    Link->Purge_Output();
     Link->Purge_Input();
 }
 

@@ -183,7 +183,7 @@ TEST(Adapter, AnswerEndsOnItsRuleTheQuietLineOrTheTimeOut)
          {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "", "PR=late"}, {never, 2}, 1000,
          "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 2, 40},
         {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 1000, "OK", 0, 10},
-        {"the rule ends it as soon as the whole report is in", {ok.substr(0, 20), ok.substr(20, 12), "\n", "late"},
+        {"the rule ends it as soon as the whole report is in", {ok.substr(0, 20), ok.substr(20), "late"},
          {Ack_Verdict, 2}, 1000, ok, 1, 0},
         {"an exact rule's yes stands once the line stays quiet a moment", {ok.substr(0, 5), ok.substr(5), "", "late"},
          {Ack_Verdict, 2, true}, 1000, ok, 1, Confirm_Quiet_Ms},

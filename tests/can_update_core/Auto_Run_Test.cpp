@@ -419,7 +419,9 @@ TEST(AutoRun, LineThatDropsDuringTheReadBackLeavesNoCopyAndNoStartedDevice)
 {
     Auto_Rig rig;
     rig.Link->Fail_After_Reads = 2;
-    EXPECT_THROW(rig.Run(rig.Args("8", "FW", "FR", "PW", "PR")), LinkError);
+    const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+    EXPECT_EQ(r.Outcome, Exit_Code::Link_Failed);
+    EXPECT_EQ(r.Error, "Write error (Error: 5) ");
     EXPECT_TRUE(rig.No_Copies_Left());
     EXPECT_EQ(rig.Host.Lines.back(), "151");  // the read-back that was cut short shows "Error"
     ASSERT_FALSE(rig.Host.Failures.empty());
@@ -458,7 +460,6 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
         rig.Host.On_Status = [&](const std::string& line) {
             if (c.After_Writes == 0 && line == "111") rig.Worker->Request_Stop();
         };
-        if (c.After_Reads == 2) rig.Pacer.Debug = [&](int ms) { printf("sleep %d reads %d writes %d\n", ms, rig.Device->Reads, rig.Device->Writes); };
         Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
         EXPECT_FALSE(r.Success);
         EXPECT_TRUE(r.Stopped);

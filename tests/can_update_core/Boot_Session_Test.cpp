@@ -37,6 +37,7 @@ TEST(BootSession, IdentifyRule)
         {Echo + "PR=12345678 3030303030303030 08\r\n", Verdict::No},  // second report from elsewhere
         {"", Verdict::Undecided},
         {"OK\r\nOK\r\n", Verdict::Undecided},
+        {Answer("BL20958 "), Verdict::Yes},  // an interface that does not report what it sent
     };
     for (const Case& c : cases) EXPECT_EQ(Identify_Verdict(Read_Reports(c.Text)), c.Expected) << c.Text;
 }

@@ -260,7 +260,7 @@ TEST(Read, ImagesReplaceTheOldPairTogetherOrNotAtAll)
     Read_Rig rig;
     rig.Old_Read();
     rig.Link->Fail_After_Reads = 33 + 1;
-    EXPECT_THROW(rig.Read(), LinkError);
+    EXPECT_EQ(rig.Read().Outcome, Exit_Code::Link_Failed);
     EXPECT_EQ(rig.Out_Folder(), (std::map<std::string, std::string>{{"bank_PG.bin", Read_Rig::Old("bank_PG.bin")},
                                                                     {"bank_Polls.bin", Read_Rig::Old("bank_Polls.bin")},
                                                                     {"firmware.bin", Read_Rig::Old("firmware.bin")}}));

@@ -35,11 +35,9 @@ public:
     void Sleep(int ms) override
     {
         Counting_Pacer::Sleep(ms);
-        if (Debug) Debug(ms);
         while (Hold && Hold()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::function<bool()> Hold;
-    std::function<void(int)> Debug;
 };
 
 class Fake_Link : public Byte_Link {
