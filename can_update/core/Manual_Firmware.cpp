@@ -2,6 +2,7 @@
 
 #include "Compare_Files.h"
 #include "Device_Run.h"
+#include "Step_Codes.h"
 #include "Temporary_File.h"
 #include "Update_Checks.h"
 
@@ -83,6 +84,8 @@ Manual_Result Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, cons
     const Exit_Code code = !r.Link_Error.empty()    ? Exit_Code::Link_Failed
                            : r.Shown == "Update Done" ? Exit_Code::OK
                                                       : Exit_Code::Step_Failed;
-    r.Log_Warning = record.Finish(static_cast<int>(code), {{"firmware", r.Link_Error.empty() ? r.Shown : r.Link_Error, {}}});
+    const std::string logged = r.Link_Error.empty() ? r.Shown : r.Link_Error;
+    const int exit_code = static_cast<int>(code);
+    r.Log_Warning = record.Finish(exit_code, {{"firmware", logged, {}, Manual_Step_Code(logged, exit_code)}});
     return r;
 }

@@ -1,5 +1,7 @@
 #include "Manual_Project.h"
 
+#include "Step_Codes.h"
+
 namespace {
 // The log's line of a manual step, and what the window is told.
 Manual_Result Logged(Run_Log& log, const Request_Result& r, const std::string& shown, const std::string& status)
@@ -15,7 +17,8 @@ Manual_Result Logged(Run_Log& log, const Request_Result& r, const std::string& s
     } else if (!r.Ok()) {
         code = Exit_Code::Step_Failed;
     }
-    result.Log_Warning = log.Finish(static_cast<int>(code), {{"project", logged, {}}});
+    const int exit_code = static_cast<int>(code);
+    result.Log_Warning = log.Finish(exit_code, {{"project", logged, {}, Manual_Step_Code(logged, exit_code)}});
     return result;
 }
 }

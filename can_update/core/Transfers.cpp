@@ -151,7 +151,15 @@ void TUSB_CAN::Serve_One_Pass()
 bool TUSB_CAN::Block_Failed(const char* what)
 {
     Resend = true;
-    if (++Attempts < Max_Block_Attempts) return false;
+    if (++Attempts < Max_Block_Attempts) {
+        std::lock_guard lock(Retry_Lock);
+        // Nobody may be taking them (the window): the oldest go first.
+        constexpr std::size_t Kept_Retries = 64;
+        if (Retries.size() == Kept_Retries) Retries.erase(Retries.begin());
+        Retries.push_back(std::string(what) + " at " + Address_Text(Cur_Addr) + ": attempt " + std::to_string(Attempts) +
+                          " of " + std::to_string(Max_Block_Attempts) + " failed");
+        return false;
+    }
     Fail_Request(Request_Status::Failed, std::string(what) + " at " + Address_Text(Cur_Addr) + " after " +
                                              std::to_string(Max_Block_Attempts) + " attempts");
     return true;

@@ -84,6 +84,12 @@ void TUSB_CAN::Run(const std::string& port_name)
     }
 }
 
+std::vector<std::string> TUSB_CAN::Take_Retries()
+{
+    std::lock_guard lock(Retry_Lock);
+    return std::exchange(Retries, {});
+}
+
 bool TUSB_CAN::Wait_Idle(int timeout_ms)
 {
     std::unique_lock lock(State_Lock);
@@ -114,6 +120,7 @@ void TUSB_CAN::Begin(int state, Progress_Snapshot progress)
     {
         std::lock_guard lock(State_Lock);
         Where = progress;
+        Where.File_Transfer = state == WriteFromFile || state == ReadToFile;
         Request.store(state);
     }
     State_Changed.notify_all();
@@ -132,6 +139,7 @@ void TUSB_CAN::End_Request()
     {
         std::lock_guard lock(State_Lock);
         Last = Running;
+        Where.File_Transfer = false;
         Request.store(Idle);
     }
     State_Changed.notify_all();

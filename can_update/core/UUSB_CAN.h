@@ -91,6 +91,7 @@ struct [[nodiscard]] Request_Result {
 // are taken together, so they always belong to the same request.
 struct Progress_Snapshot {
     std::uint32_t Start = 0, Current = 0, End = 0;
+    bool File_Transfer = false;  // a file is being written or read (not a header, record or search)
 };
 
 class TUSB_CAN {
@@ -140,6 +141,9 @@ public:
     // does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
     bool Stop_Requested() const { return Stopping; }
+    // The blocks tried again since the last call, one text each ("... at 0x008040: attempt 1 of
+    // 10 failed"), for a caller that shows them; safe to call while a request runs.
+    std::vector<std::string> Take_Retries();
     // Shows whatever crosses the port to `trace` (nullptr: nobody); set before Start.
     void Set_Trace(Port_Trace* trace) { Port->Set_Trace(trace); }
 
@@ -180,6 +184,8 @@ private:
     bool Open_Tried = false;
     std::string Open_Error;
     bool Stop_Thread = false;
+    std::mutex Retry_Lock;
+    std::vector<std::string> Retries;  // guarded by Retry_Lock
 
     std::thread Worker;
 
