@@ -1,6 +1,6 @@
 #include "Rate_Candidates.h"
 
-#include "Adapter_Protocol.h"
+#include "Byte_Layout.h"
 #include "Image_Checks.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ std::vector<Rate_Candidate> Search_Candidates(const std::vector<int>& scan, std:
     const auto put_first = [&](std::optional<std::uint32_t> rate, Rate_Source source) {
         if (!rate) return;
         for (int index : scan)
-            if (Bit_Rate_Of(index) == *rate && !taken(index)) {
+            if (Adapter_Rate_Of(index) == *rate && !taken(index)) {
                 order.push_back({index, source});
                 return;
             }

@@ -1,5 +1,6 @@
 #include "Wire_Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -32,10 +33,12 @@ Wire_Trace::~Wire_Trace()
     File.Close();
 }
 
-void Wire_Trace::Frame(std::uint32_t id, bool extended, std::span<const std::uint8_t> data)
+void Wire_Trace::Frame(const Can_Frame& frame)
 {
     if (Format != Trace_Format::Candump) return;
-    const std::string line = Candump_Line(std::chrono::system_clock::now(), Candump_Interface, id, extended, data);
+    const std::size_t length = std::min<std::size_t>(frame.Length, frame.Data.size());
+    const std::string line = Candump_Line(std::chrono::system_clock::now(), Candump_Interface, frame.Id, frame.Extended,
+                                          std::span(frame.Data.data(), length));
     std::lock_guard lock(Lock);
     Queue.push_back({{}, Frame_Line, line});
 }

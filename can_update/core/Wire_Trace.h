@@ -10,8 +10,10 @@
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
 // delays what is sent.
 //
-// In the candump format (--trace-format candump) the file holds the CAN frames instead, one
-// line each as Candump_Line writes them; the link's lines and the remarks are left out.
+// In the candump format (--trace-format candump) the file holds the CAN frames that the port
+// sends and takes in instead, one line each as Candump_Line writes them; the link's lines and the
+// remarks are left out.
+#include "Can_Port.h"
 #include "Candump_Log.h"
 #include "Record_File.h"
 
@@ -25,22 +27,24 @@
 #include <thread>
 #include <vector>
 
-class Wire_Trace {
+class Wire_Trace : public Port_Trace {
 public:
     // Creates (or empties) the file, or opens the pipe, as Record_File does; throws
     // std::runtime_error naming it when that fails.
     explicit Wire_Trace(const std::string& path, Trace_Format format = Trace_Format::Text);
     // Writes what is left and closes the file.
-    ~Wire_Trace();
+    ~Wire_Trace() override;
     Wire_Trace(const Wire_Trace&) = delete;
     Wire_Trace& operator=(const Wire_Trace&) = delete;
 
-    void Sent(std::string_view bytes) { Record('>', bytes); }
-    void Received(std::string_view bytes) { Record('<', bytes); }
+    void Sent(std::string_view bytes) override { Record('>', bytes); }
+    void Received(std::string_view bytes) override { Record('<', bytes); }
+    void Frame_Sent(const Can_Frame& frame) override { Frame(frame); }
+    void Frame_Received(const Can_Frame& frame) override { Frame(frame); }
     // A remark line ("# text"), such as where a run begins.
     void Remark(std::string_view text) { Record('#', text); }
     // A CAN frame sent or received, for the candump format.
-    void Frame(std::uint32_t id, bool extended, std::span<const std::uint8_t> data);
+    void Frame(const Can_Frame& frame);
 
     // Writes everything recorded so far and waits until it is in the file.
     void Flush();

@@ -135,7 +135,7 @@ TEST(Wire_Trace, OnlyARegularFileOrAPipeThatIsReadIsTaken)
     EXPECT_EQ(Read_Bytes(dir / "old.txt"), "# new\n");
 }
 
-// The link records exactly what it wrote and what it read, nothing it purged.
+// The adapter records exactly what it wrote and what it read, nothing it purged.
 TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
 {
     Temp_Dir dir;
@@ -143,12 +143,12 @@ TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
     rig.Link->Attach_Device();
     {
         Wire_Trace trace(dir / "t.txt");
-        rig.Adapter.Set_Trace(&trace);
+        rig.Adapter->Set_Trace(&trace);
         rig.Session.SendReadCommand(0x68000, 16);  // before the boot loader: nothing answers
-        rig.Adapter.SendLine("ENABLE CAN RXTX");
-        rig.Adapter.Collect_Reply({{}, 1}, 100, 50);
-        rig.Adapter.Set_Trace(nullptr);
-        rig.Adapter.SendLine("DISABLE BIN MODE");
+        rig.Adapter->SendLine("ENABLE CAN RXTX");
+        (void)rig.Adapter->Receive({{}, 1}, 50);
+        rig.Adapter->Set_Trace(nullptr);
+        rig.Adapter->SendLine("DISABLE BIN MODE");
     }
     std::string sent, received;
     for (const std::string& line : Lines_Of(dir / "t.txt")) {
@@ -173,10 +173,10 @@ TEST(Wire_Trace, CandumpFormatHoldsTheFramesAlone)
         Wire_Trace trace(path, Trace_Format::Candump);
         trace.Remark("run 1 begins");
         trace.Sent("SEND_PACKET=220559FF424F4F54424F4F5408\r\n");
-        const std::uint8_t boot[8] = {0x42, 0x4F, 0x4F, 0x54, 0x42, 0x4F, 0x4F, 0x54};
-        trace.Frame(0x220559FF, true, boot);
+        Can_Frame boot{0x220559FF, true, 8, {0x42, 0x4F, 0x4F, 0x54, 0x42, 0x4F, 0x4F, 0x54}};
+        trace.Frame_Sent(boot);
         trace.Received("PR=220559FF 3130304F2E4B2E20 08\r\n");
-        trace.Frame(0x181, false, std::span(boot, 2));
+        trace.Frame_Received({0x181, false, 2, {0x42, 0x4F}});
     }
     const std::vector<std::string> lines = Lines_Of(path);
     ASSERT_EQ(lines.size(), 2u);
@@ -190,8 +190,7 @@ TEST(Wire_Trace, CandumpFormatHoldsTheFramesAlone)
     // The text format has no frames.
     {
         Wire_Trace trace(path);
-        const std::uint8_t data[1] = {1};
-        trace.Frame(0x181, false, data);
+        trace.Frame_Sent({0x181, false, 1, {1}});
         trace.Sent("x");
     }
     EXPECT_EQ(Lines_Of(path).size(), 1u);

@@ -3,7 +3,7 @@
 // script and every shown text recorded.
 #include "App_Context.h"
 #include "Scripted_Dialogs.h"
-#include "Struttor_Application.h"
+#include "Guarded_Application.h"
 #include "UStruttoreFirmWare.h"
 
 #include <QApplication>
@@ -25,7 +25,8 @@ inline QApplication& Test_App()
     static int argc = 1;
     static char name[] = "test_configurator_ui";
     static char* argv[] = {name, nullptr};
-    static Struttor_Application* app = new Struttor_Application(argc, argv);
+    static Guarded_Application* app =
+        new Guarded_Application(argc, argv, QStringLiteral("Struttor"), QStringLiteral("struttor"));
     return *app;
 }
 
