@@ -168,7 +168,7 @@ TEST_F(Window_Test, WriteFirmwareLeavesAFirmwareTheDeviceHoldsUnlessToldToWrite)
 
     // The log says which write was skipped, and why.
     const std::string log = Read_Bytes(Dir / "LOG/updates.jsonl");
-    EXPECT_NE(log.find(R"("status":"Update Done (already on the device)","code":"skipped")"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"x("status":"Update Done (already on the device)","code":"skipped")x"), std::string::npos) << log;
     EXPECT_NE(log.find(R"("result":"skipped, equal")"), std::string::npos) << log;
     EXPECT_NE(log.find(R"("force_write":true)"), std::string::npos) << log;
 }
