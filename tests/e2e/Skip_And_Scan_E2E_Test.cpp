@@ -296,7 +296,9 @@ TEST(SkipAndScanE2E, FrameTraceIsACandumpLog)
         if (id == "020559FF" && m[4].length() == 16) ++boot_loader;
     }
     EXPECT_GT(lines, 0);
-    EXPECT_GT(data, 18 * 6) << "the data frames of the firmware's six blocks, at least";
-    EXPECT_GT(ends, 12);
-    EXPECT_GT(boot_loader, 16 * 6) << "the read-back's answer frames, at least";
+    // The firmware of 300 bytes goes out in 5 blocks of 18 data frames and is read back in 5
+    // answers of 16 frames; every message ends with its end frame.
+    EXPECT_GE(data, 18 * 5);
+    EXPECT_GE(ends, 5 + 5);
+    EXPECT_GE(boot_loader, 16 * 5);
 }
