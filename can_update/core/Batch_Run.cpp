@@ -153,18 +153,9 @@ private:
     std::string Init_Text(const std::string& text) const
     {
         if (Last_Init != Init_Status::OK || Found_Index <= 0) return text;
-        return text + " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s" + Source_Text(Found_Source) + ")";
-    }
-
-    static std::string Source_Text(Rate_Source source)
-    {
-        switch (source) {
-        case Rate_Source::Log: return ", from the log";
-        case Rate_Source::Image: return ", from the image";
-        case Rate_Source::Scan: return ", found by the scan";
-        case Rate_Source::Given: return "";
-        }
-        return "";
+        const std::string from = Rate_Source_Phrase(Found_Source);
+        return text + " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s" + (from.empty() ? "" : ", " + from) +
+               ")";
     }
 
     // A line of the human text; a transfer's progress line ends before it.

@@ -18,6 +18,17 @@ const char* Rate_Source_Name(Rate_Source source)
     return "scan";
 }
 
+const char* Rate_Source_Phrase(Rate_Source source)
+{
+    switch (source) {
+    case Rate_Source::Log: return "from the log";
+    case Rate_Source::Image: return "from the image";
+    case Rate_Source::Scan: return "found by the scan";
+    case Rate_Source::Given: return "";
+    }
+    return "";
+}
+
 std::vector<Rate_Candidate> Search_Candidates(const std::vector<int>& scan, std::optional<std::uint32_t> last_found,
                                               std::optional<std::uint32_t> image_rate)
 {

@@ -12,6 +12,8 @@
 enum class Rate_Source { Log, Image, Scan, Given };
 // "log", "image", "scan", "given"
 const char* Rate_Source_Name(Rate_Source source);
+// "from the log", "from the image", "found by the scan"; empty for a rate that was given.
+const char* Rate_Source_Phrase(Rate_Source source);
 
 struct Rate_Candidate {
     int Index;  // of the "CAN Baudrate" list

@@ -527,10 +527,7 @@ std::string TFMain::Init_Text(Init_Status init) const
 {
     const std::string text = Auto_Status_Text(init);
     if (init != Init_Status::OK || Found_Index <= 0 || Found_Source == Rate_Source::Given) return text;
-    const char* from = Found_Source == Rate_Source::Log     ? "from the log"
-                       : Found_Source == Rate_Source::Image ? "from the image"
-                                                            : "found by the scan";
-    return text + " (" + BitRateName(Found_Index) + ", " + from + ")";
+    return text + " (" + BitRateName(Found_Index) + ", " + Rate_Source_Phrase(Found_Source) + ")";
 }
 
 std::optional<std::uint32_t> TFMain::Last_Found(const std::string& port) const { return Remembered_Rate(Log, port); }
@@ -559,8 +556,8 @@ void TFMain::T_Avvio_AutoTimer()
         if (Force_Write) log.Record.Extra.emplace_back("force_write", "true");
         Window_Host host(*this);
         host.Log = &log;
-        // the host keeps the result in Last_Run
-        const Auto_Run_Result r = RunAutomatic(Args, *USB_CAN, host, {Force_Write, Last_Found(Args.PortArg)});
+        const Auto_Run_Result r =
+            RunAutomatic(Args, *USB_CAN, host, {Force_Write, Last_Found(Args.PortArg)});  // the host keeps it in Last_Run
         error = r.Error;
         // A port that did not open: why, and how to fix it, stay on the panel after the error box.
         if (!error.empty() && !USB_CAN->Opened()) Add_Note(QString::fromStdString(error));
