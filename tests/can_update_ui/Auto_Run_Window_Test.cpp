@@ -58,7 +58,9 @@ TEST_F(Window_Test, AutomaticProjectRunVerifiesBothImagesAndStartsTheDevice)
     EXPECT_TRUE(summary.find("app_starts 1\n") != std::string::npos) << summary;
     EXPECT_EQ(Read_Bytes(Dir / "dump/region_068000.bin"), Parameter_Image(2) + std::string(64, '\0'));
     EXPECT_EQ(Read_Bytes(Dir / "dump/region_050000.bin"), Pattern_Bytes(64, 3) + std::string(64, '\0'));
-    EXPECT_TRUE(summary.find("reads 35\n") != std::string::npos) << summary;  // both images read back
+    // Before each write the comparison: the block of the checksum, the first request block read
+    // twice, each found different on an empty device; then both images read back.
+    EXPECT_TRUE(summary.find("reads 38\n") != std::string::npos) << summary;
     EXPECT_TRUE(w->L_Run_Note->isHidden());  // nothing to add to "OK"
 }
 
