@@ -20,7 +20,7 @@ std::string Step_Phrase(const char* name, Step_Status status, bool read_back)
 {
     std::string what;
     switch (status) {
-    case Step_Status::Not_Used: what = "skipped"; break;
+    case Step_Status::Not_Used: what = "not requested"; break;
     case Step_Status::Waiting: what = "not started"; break;
     case Step_Status::OK: what = read_back ? "written and verified" : "written"; break;
     case Step_Status::Skipped: what = "already on the device"; break;

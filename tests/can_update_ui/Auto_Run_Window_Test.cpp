@@ -34,7 +34,7 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
     const QString result = w->L_Run_Result->text();
     EXPECT_TRUE(w->L_Run_Result->isVisibleTo(w.get()));
     EXPECT_TRUE(result.startsWith("Done in ") && result.endsWith(" s at 250000 bit/s: firmware written and verified, "
-                                                                  "project skipped."))
+                                                                  "project not requested."))
         << result.toStdString();
     EXPECT_TRUE(summary.find("app_starts 0\n") != std::string::npos) << summary;
     EXPECT_TRUE(w->isVisible());  // the window stays open with the result
