@@ -57,9 +57,9 @@ int Fuzz_Command_Line(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size)
+// NUL separates the arguments as the operating system hands them over.
+static std::vector<std::string> Arguments_Of(const std::uint8_t* data, std::size_t size)
 {
-    // NUL separates the arguments as the operating system hands them over.
     std::vector<std::string> args;
     std::string_view rest = As_Text(data, size);
     while (true) {
@@ -68,6 +68,12 @@ int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size)
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
+    return args;
+}
+
+int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> args = Arguments_Of(data, size);
     const UpdateArgs parsed = Parse_Update_Args(args);
     Fuzz_Check(parsed.Given == !args.front().empty(), "automatic mode does not follow the first argument");
     Fuzz_Check(!parsed.DoFirmwareRead || parsed.DoFirmwareWrite, "firmware read-back without firmware write");
@@ -88,15 +94,7 @@ int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size)
 
 int Fuzz_Tool_Command(const std::uint8_t* data, std::size_t size)
 {
-    // NUL separates the arguments as the operating system hands them over.
-    std::vector<std::string> args;
-    std::string_view rest = As_Text(data, size);
-    while (true) {
-        const std::size_t end = rest.find('\0');
-        args.emplace_back(rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    std::vector<std::string> args = Arguments_Of(data, size);
     const Tool_Command c = Read_Tool_Command_Line(args);
     Fuzz_Check((c.action == Tool_Action::Usage_Error) == !c.error.empty(), "a usage error without its reason, or one too many");
     // A run given by name reaches the runs as the positional form they read strictly.
