@@ -2,14 +2,15 @@
 // prescribes, and the worker's CPU use while a transfer runs. From the arrival times that
 // can_sim records: the shortest pause between two frames of a message (never below 10 ms)
 // and the time from a message's first frame to its end frame, next to the sum of its pauses.
-// Run: build/bin/bench_can_update   (starts and stops its own can_sim)
+// Run: build/bin/bench_can_update   (starts and stops its own can_sim); under wine:
+// tests/windows/bench_under_wine.sh
+#include "Bench_Device.h"
 #include "SerialLink.h"
 #include "UUSB_CAN.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +21,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -152,18 +146,10 @@ void Report(benchmark::State& state, const char* side, const Line_Timing& t)
     state.counters[s + "_over_pct"] = 100 * (t.Message_Ms / t.Prescribed_Ms - 1);
 }
 
-double Cpu_Seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 struct Session {
-    fs::path Dir = fs::temp_directory_path() / ("bench_can_" + std::to_string(::getpid()));
-    fs::path Frame_Times = Dir / "frames.txt";
-    pid_t Sim = -1;
+    fs::path Dir = fs::temp_directory_path() /
+                   ("bench_can_" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::unique_ptr<Bench_Device> Device;
     RealPacer Pacer;
     Timed_Link* Link = nullptr;
     std::unique_ptr<TUSB_CAN> Worker;
@@ -171,21 +157,11 @@ struct Session {
     Session()
     {
         fs::create_directories(Dir);
-        std::string port = (Dir / "port").string();
-        std::string sim = std::string(BIN_DIR) + "/can_sim";
-        std::string frames = Frame_Times.string();
-        char* argv[] = {sim.data(), const_cast<char*>("--link"), port.data(), const_cast<char*>("--frame-times"),
-                        frames.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&Sim, sim.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 2000 && !fs::exists(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Device = std::make_unique<Bench_Device>(Dir);
         auto link = std::make_unique<Timed_Link>();
         Link = link.get();
         Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
-        Worker->Start(port);
+        Worker->Start(Device->Port);
         const Open_Outcome open = Worker->Wait_Opened(5000);
         if (!open.Opened) throw std::runtime_error(open.Error);
         Worker->StartSearch(8);
@@ -196,10 +172,7 @@ struct Session {
     ~Session()
     {
         Worker.reset();
-        if (Sim > 0) {
-            ::kill(Sim, SIGTERM);
-            ::waitpid(Sim, nullptr, 0);
-        }
+        Device.reset();
         fs::remove_all(Dir);
     }
 };
@@ -216,7 +189,8 @@ void Transfer(benchmark::State& state, bool write)
     TUSB_CAN& w = *s.Worker;
     double wall = 0, cpu = 0;
     int blocks = 0;
-    const auto frames_before = fs::exists(s.Frame_Times) ? fs::file_size(s.Frame_Times) : 0;
+    const std::string& frame_times = s.Device->Frame_Times;
+    const auto frames_before = !frame_times.empty() && fs::exists(frame_times) ? fs::file_size(frame_times) : 0;
     s.Link->Take();
     for (auto _ : state) {
         std::uint32_t size = Blocks * 64 - 1;
@@ -251,10 +225,11 @@ void Transfer(benchmark::State& state, bool write)
     // controls. "line": arrival at can_sim, which also holds the simulator's own lateness in
     // reading (on a busy machine a frame read late makes the next gap look short).
     const std::vector<Frame_Time> sent = s.Link->Take();
-    std::ifstream in(s.Frame_Times);
+    Report(state, "sent", Timing_Of(sent));
+    if (frame_times.empty()) return;
+    std::ifstream in(frame_times);
     in.seekg(static_cast<std::streamoff>(frames_before));
     const std::vector<Frame_Time> arrived = Arrivals(std::string(std::istreambuf_iterator<char>(in), {}));
-    Report(state, "sent", Timing_Of(sent));
     Report(state, "line", Timing_Of(arrived));
     state.counters["line_latest_read_ms"] = Latest_Arrival_Ms(sent, arrived);
 }

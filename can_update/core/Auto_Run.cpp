@@ -1,6 +1,7 @@
 #include "Auto_Run.h"
 
 #include "Compare_Files.h"
+#include "Path_Text.h"
 #include "Ports.h"
 #include "Update_Checks.h"
 
@@ -50,7 +51,7 @@ Line_Text Lookup(Auto_Line line, Step_Status status)
 bool Is_File(const std::string& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(Path_Of(path), ec);
 }
 
 class Run {

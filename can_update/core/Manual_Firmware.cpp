@@ -1,13 +1,14 @@
 #include "Manual_Firmware.h"
 
 #include "Compare_Files.h"
+#include "Path_Text.h"
 #include "Update_Checks.h"
 
 #include <filesystem>
 
 std::string Manual_Firmware_File(const std::string& program_dir)
 {
-    return (std::filesystem::path(program_dir) / "master" / "Sim209xx.sim").string();
+    return Text_Of(Path_Of(program_dir) / "master" / "Sim209xx.sim");
 }
 
 std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir)

@@ -4,6 +4,7 @@
 
 #include "Compare_Files.h"
 #include "Image_Checks.h"
+#include "Path_Text.h"
 #include "Tool_Integer.h"
 
 #include <cerrno>
@@ -28,8 +29,8 @@ public:
         R.Project.Status = Step_Status::Waiting;
         Show();
         std::error_code ec;
-        fs::create_directories(Q.Out_Folder, ec);
-        if (!fs::is_directory(Q.Out_Folder, ec)) {
+        fs::create_directories(Path_Of(Q.Out_Folder), ec);
+        if (!fs::is_directory(Path_Of(Q.Out_Folder), ec)) {
             const std::string why = "Cannot create the folder " + Q.Out_Folder;
             Fail(Auto_Line::Project, Step_Status::Error, why);
             Fail(Auto_Line::Firmware, Step_Status::Error, why);
@@ -63,8 +64,8 @@ private:
         Read_Back_Copy part(pattern);
         if (!Read_Area(line, kind, size, part.Path)) return false;
         std::error_code ec;
-        fs::resize_file(part.Path, size, ec);
-        if (!ec) fs::rename(part.Path, path, ec);
+        fs::resize_file(Path_Of(part.Path), size, ec);
+        if (!ec) fs::rename(Path_Of(part.Path), Path_Of(path), ec);
         if (ec) {
             Fail(line, Step_Status::Error, "Cannot write the file " + path + ": " + ec.message());
             return false;
@@ -145,7 +146,7 @@ std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args
 
 std::string Read_Output_File(const Read_Request& request, const char* name)
 {
-    return (fs::path(request.Out_Folder) / name).string();
+    return Text_Of(Path_Of(request.Out_Folder) / name);
 }
 
 Auto_Run_Result Run_Read(const Read_Request& request, TUSB_CAN& worker, Auto_Run_Host& host)

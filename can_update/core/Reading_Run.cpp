@@ -1,5 +1,6 @@
 #include "Reading_Run.h"
 
+#include "Path_Text.h"
 #include "Ports.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ constexpr const char* Note_Link_Lost_Reading =
 bool Is_Regular_File(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(Path_Of(path), ec);
 }
 
 std::string Read_All(const std::string& path)

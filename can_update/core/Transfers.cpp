@@ -2,6 +2,8 @@
 // an exchange of the boot-loader session.
 #include "UUSB_CAN.h"
 
+#include "Path_Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -35,7 +37,7 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
     // Only a regular file has a size to check: a pipe would block the open, a device file
     // would pass for an empty image.
     std::error_code ec;
-    const auto type = std::filesystem::status(FileName, ec).type();
+    const auto type = std::filesystem::status(Path_Of(FileName), ec).type();
     if (type == std::filesystem::file_type::not_found) return refuse("Cannot open the file " + FileName + ": no such file");
     if (type != std::filesystem::file_type::regular)
         return refuse("Cannot open the file " + FileName + ": not a regular file");

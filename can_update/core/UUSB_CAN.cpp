@@ -1,6 +1,9 @@
 #include "UUSB_CAN.h"
 
+#include "Fine_Timing.h"
+
 #include <chrono>
+#include <optional>
 #include <utility>
 
 std::uint32_t Area_Start(ImageKind kind) { return Area_Of(kind).Start; }
@@ -65,12 +68,16 @@ void TUSB_CAN::Run()
     }
     State_Changed.notify_all();
 
+    // The fine timer period is held while requests run; between them the system keeps its tick.
+    std::optional<Fine_Timer_Period> fine;
     while (true) {
+        if (Request.load() == Idle) fine.reset();
         {
             std::unique_lock lock(State_Lock);
             State_Changed.wait(lock, [&] { return Stop || Request.load() != Idle; });
             if (Stop) break;
         }
+        if (!fine) fine.emplace();
         try {
             Serve_One_Pass();
         } catch (const std::exception& e) {
@@ -144,9 +151,17 @@ std::string TUSB_CAN::Take_Link_Error()
     return std::exchange(Link_Error_Text, std::string{});
 }
 
-int TUSB_CAN::SearchDevice(int index) { return Boot.SearchDevice(index, Stopping, &SearchTrying); }
+int TUSB_CAN::SearchDevice(int index)
+{
+    Fine_Timer_Period fine;
+    return Boot.SearchDevice(index, Stopping, &SearchTrying);
+}
 
-void TUSB_CAN::GoToApplication() { Boot.GoToApplication(); }
+void TUSB_CAN::GoToApplication()
+{
+    Fine_Timer_Period fine;
+    Boot.GoToApplication();
+}
 
 void TUSB_CAN::Close_File()
 {

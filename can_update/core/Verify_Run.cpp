@@ -3,6 +3,7 @@
 #include "Reading_Run.h"
 
 #include "Compare_Files.h"
+#include "Path_Text.h"
 #include "Tool_Integer.h"
 #include "Update_Checks.h"
 
@@ -114,7 +115,7 @@ private:
         for (auto [name, kind] : {std::pair{"bank_PG.bin", ImageKind::Parameters}, std::pair{"bank_Polls.bin", ImageKind::Requests}}) {
             const std::string path = dir + name;
             std::error_code ec;
-            const auto size = static_cast<std::uint32_t>(fs::file_size(path, ec));
+            const auto size = static_cast<std::uint32_t>(fs::file_size(Path_Of(path), ec));
             if (!Compare(Auto_Line::Project, path, kind, size)) return;
             Set(Auto_Line::Project, Step_Status::OK);
         }

@@ -30,7 +30,7 @@ Batch_Mode Mode_Of(Tool_Action action)
 
 int main(int argc, char** argv)
 {
-    const Tool_Command command = Read_Tool_Command_Line(Program_Arguments(argc, argv, 1));
+    const Tool_Command command = Read_Tool_Command_Line(Tool_Arguments(argc, argv));
     switch (command.action) {
     case Tool_Action::Usage_Error:
         std::cerr << "CAN_20958_Update: " << command.error << "\nTry 'CAN_20958_Update --help'.\n";

@@ -1,5 +1,6 @@
 #include "Cmd_Compile.h"
 
+#include "Path_Text.h"
 #include "USavebincc.h"
 
 #include <filesystem>
@@ -16,18 +17,18 @@ int Cmd_Compile(int argc, char** argv)
                      "  Exit 0 on success; 1 on an error, with no image written or changed.\n";
         return 2;
     }
-    const std::filesystem::path dir = argv[0];
+    const std::filesystem::path dir = Path_Of(argv[0]);
     try {
         if (!std::filesystem::is_directory(dir)) {
-            std::cerr << "struttorc compile: \"" << dir.string() << "\" is not a folder\n";
+            std::cerr << "struttorc compile: \"" << Text_Of(dir) << "\" is not a folder\n";
             return 1;
         }
         const auto compiler = std::make_unique<Bin_Compiler>();
         compiler->Create_Bin(Configuration_Files(dir));
         compiler->Save_Bin(dir);
-        std::cout << "\"" << dir.string() << "\": " << compiler->Params().N_Polls << " requests, wrote "
-                  << (dir / "bin" / "bank_PG.bin").string() << " and "
-                  << (dir / "bin" / "bank_Polls.bin").string() << "\n";
+        std::cout << "\"" << Text_Of(dir) << "\": " << compiler->Params().N_Polls << " requests, wrote "
+                  << Text_Of(dir / "bin" / "bank_PG.bin") << " and "
+                  << Text_Of(dir / "bin" / "bank_Polls.bin") << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "struttorc compile: " << e.what() << "\n";

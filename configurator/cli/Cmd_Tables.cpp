@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Request_Csv.h"
 #include "ULanguage.h"
@@ -62,18 +63,18 @@ int Usage(const Command_Args& args, const char* usage, std::size_t min_args, std
 int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
 {
     if (const int code = Usage(args, Export_Usage, 2, 3, out, err, "export"); code >= 0) return code;
-    const fs::path dir = args[0];
+    const fs::path dir = Path_Of(args[0]);
     const Request_Kind kind = *Kind_Of(args[1]);
     try {
         if (!fs::is_directory(dir)) {
-            err << "struttorc export: \"" << dir.string() << "\" is not a folder\n";
+            err << "struttorc export: \"" << Text_Of(dir) << "\" is not a folder\n";
             return 1;
         }
         const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind);
         if (args.size() == 3 && args[2] != "-") {
-            Refuse_Read_Only(args[2]);
-            Write_File_Atomic(args[2], csv.bytes);
-            out << "\"" << Table_File(dir, kind).string() << "\": " << csv.rows << " rows written to \"" << args[2]
+            Refuse_Read_Only(Path_Of(args[2]));
+            Write_File_Atomic(Path_Of(args[2]), csv.bytes);
+            out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";
         } else {
             out << csv.bytes << std::flush;
@@ -88,12 +89,12 @@ int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
 int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
 {
     if (const int code = Usage(args, Import_Usage, 3, 3, out, err, "import"); code >= 0) return code;
-    const fs::path dir = args[0];
+    const fs::path dir = Path_Of(args[0]);
     const Request_Kind kind = *Kind_Of(args[1]);
     const std::string& source = args[2];
     try {
         if (!fs::is_directory(dir)) {
-            err << "struttorc import: \"" << dir.string() << "\" is not a folder\n";
+            err << "struttorc import: \"" << Text_Of(dir) << "\" is not a folder\n";
             return 1;
         }
         std::string bytes;
@@ -104,7 +105,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
                 return 1;
             }
         } else {
-            bytes = Read_Regular_File(source, Max_Csv_Bytes);
+            bytes = Read_Regular_File(Path_Of(source), Max_Csv_Bytes);
         }
         const Csv_Import result = Import_Request_Csv(bytes, kind, Table_File(dir, kind));
         if (result.error) {
@@ -115,7 +116,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
                 << "\n  Nothing was written.\n";
             return 1;
         }
-        out << "\"" << Table_File(dir, kind).string() << "\": " << result.rows << " rows imported from \"" << source
+        out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << result.rows << " rows imported from \"" << source
             << "\"\n";
         return 0;
     } catch (const std::exception& e) {

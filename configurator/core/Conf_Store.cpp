@@ -1,5 +1,8 @@
 #include "Conf_Store.h"
 
+#include "File_Names.h"
+#include "Path_Text.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -26,9 +29,9 @@ int Create_Configuration(const std::string& projects_dir, const std::string& nam
         return 107;
     // A name is one folder under PROJECTS: a separator would reach other folders. A double
     // quote is refused too: the update tools' command lines are split at quotes.
-    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos)
+    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos || !Name_Allowed_Here(name))
         return 105;
-    const fs::path dir = Join_Path(projects_dir, name);
+    const fs::path dir = Path_Of(Join_Path(projects_dir, name));
     std::error_code ec;
     if (fs::is_directory(dir, ec))
         return 106;
@@ -51,8 +54,8 @@ std::vector<std::string> Load_Existing_Configuration(const std::string& projects
 {
     std::vector<std::string> sl;
     std::error_code ec;
-    for (fs::directory_iterator it(projects_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(Path_Of(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Text_Of(it->path().filename());
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code ec2;

@@ -1,4 +1,5 @@
 #include "File_Backup.h"
+#include "Path_Text.h"
 
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,7 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
     namespace fs = std::filesystem;
     if (!pending_ || !fs::exists(file)) return std::nullopt;
     if (!fs::is_regular_file(file))
-        throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\": it is not a file");
+        throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\": it is not a file");
     // Copied by the file system rather than read into memory: the file may be one that was
     // too large to read. The copy replaces an older backup only once it is complete.
     const fs::path backup = Backup_Path(file);
@@ -27,7 +28,7 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\" as \"" + backup.string() +
+        throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\" as \"" + Text_Of(backup) +
                                  "\": " + ec.message());
     }
     return backup;

@@ -2,6 +2,7 @@
 
 #include "Blank_Trim.h"
 #include "Entry_Name.h"
+#include "Path_Text.h"
 #include "Settings_File.h"
 #include "ULanguage.h"
 
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 std::string Join_Path(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name;
+    return folder + static_cast<char>(fs::path::preferred_separator) + name;
 }
 
 void Set_Files(Program_State& state)
@@ -69,13 +70,13 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
     for (int i = 0; i < 3; ++i) {
         *targets[i] = Join_Path(state.Workspace_Dir, names[i]);
         std::error_code ec;
-        if (!fs::is_directory(*targets[i], ec))
-            fs::create_directory(*targets[i], ec);
+        if (!fs::is_directory(Path_Of(*targets[i]), ec))
+            fs::create_directory(Path_Of(*targets[i]), ec);
     }
 
     state.Conf_Name.clear();
     std::error_code ec;
-    if (!fs::exists(state.Settings_Path, ec))
+    if (!fs::exists(Path_Of(state.Settings_Path), ec))
         Apply_Setting_Defaults(state);
     else if (auto skipped = Read_Settings(state.Settings_Path, state))
         notices.push_back(std::move(*skipped));
@@ -90,7 +91,7 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
     // The name comes from a file that may have been edited: only a folder directly inside
     // PROJECTS can become the active configuration; any other value reads as a missing folder.
     const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
-    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(last, ec))
+    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(Path_Of(last), ec))
         state.Conf_Dir = last;
     else
         state.Conf_Dir.clear();

@@ -1,6 +1,7 @@
 #include "Update_Parameters.h"
 
 #include "Command_Line.h"
+#include "Path_Text.h"
 #include "Ports.h"
 
 #include <filesystem>
@@ -40,7 +41,7 @@ std::vector<std::string> Missing_Update_Files(const Update_Choice& choice)
     std::vector<std::string> missing;
     for (const std::string& file : needed) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) missing.push_back(file);
+        if (!std::filesystem::is_regular_file(Path_Of(file), ec)) missing.push_back(file);
     }
     return missing;
 }

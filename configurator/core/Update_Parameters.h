@@ -28,7 +28,7 @@ std::string Build_Update_Parameters(const Update_Choice& choice);
 // end without naming them. Empty when everything is in place.
 std::vector<std::string> Missing_Update_Files(const Update_Choice& choice);
 
-// File names of the two tools beside the configurator.
+// Names of the two tools beside the configurator (Executable_Name gives their file names).
 inline constexpr const char* CAN_Update_Tool = "CAN_20958_Update";
 inline constexpr const char* USB_Update_Tool = "USB_20958_Update";
 inline constexpr const char* Firmware_File_Name = "zer20958.sim";

@@ -1,6 +1,7 @@
 #include "Xml_File.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 
 #include <sstream>
@@ -70,7 +71,7 @@ std::optional<std::string> Load_Xml_File_Partly(const std::filesystem::path& pat
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (result) return std::nullopt;
     Drop_Cut_Element(doc, bytes, result);
-    return "Cannot read XML file \"" + path.string() + "\": " + result.description() + " at byte " +
+    return "Cannot read XML file \"" + Text_Of(path) + "\": " + result.description() + " at byte " +
            std::to_string(result.offset);
 }
 

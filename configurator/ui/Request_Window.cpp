@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Path_Text.h"
 #include "Transfer_Entry.h"
 #include "Window_Parts.h"
 
@@ -123,10 +124,10 @@ void Request_Window::Load()
     const std::string file = File();
     QString message;
     try {
-        const Request_Load_Result result = editor_.Show(file);
-        if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(file, result));
+        const Request_Load_Result result = editor_.Show(Path_Of(file));
+        if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(Path_Of(file), result));
     } catch (const std::runtime_error& e) {
-        message = Q(Load_Error_Text(e.what(), file));
+        message = Q(Load_Error_Text(e.what(), Path_Of(file)));
     }
     Table_To_Grid();
     sga->Fit_Columns();
@@ -187,7 +188,7 @@ void Request_Window::Btn_OKClick()
         return;
     }
     try {
-        editor_.Check_And_Save(File());
+        editor_.Check_And_Save(Path_Of(File()));
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, QString::fromStdString(e.what()));
         return;

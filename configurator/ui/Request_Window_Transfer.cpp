@@ -5,6 +5,7 @@
 #include "Atomic_File.h"
 #include "Cell_Block.h"
 #include "Dialogs.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Request_Csv.h"
 #include "Transfer_Entry.h"
@@ -44,7 +45,7 @@ void Request_Window::Import_CSV()
     if (file.isEmpty()) return;
     Csv_Import imported(sga->Kind());
     try {
-        imported = Request_Table_From_Csv(Read_Regular_File(file.toStdString(), Max_Csv_Bytes), sga->Kind());
+        imported = Request_Table_From_Csv(Read_Regular_File(Path_Of(file.toStdString()), Max_Csv_Bytes), sga->Kind());
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
         return;
@@ -66,13 +67,13 @@ void Request_Window::Import_CSV()
 void Request_Window::Export_CSV()
 {
     Grid_To_Table();
-    const std::filesystem::path suggested = std::filesystem::path(File()).replace_extension(".csv");
+    const std::filesystem::path suggested = Path_Of(File()).replace_extension(".csv");
     const QString file = App_Dialogs().Save_File_Name(this, Dialog_Title(app_.Text(Transfer_Entry::Export_Menu)),
-                                                      Q(suggested.string()), Csv_Filter());
+                                                      Q(Text_Of(suggested)), Csv_Filter());
     if (file.isEmpty()) return;
     try {
-        Refuse_Read_Only(file.toStdString());
-        Write_File_Atomic(file.toStdString(), Request_Csv_From_Table(editor_.Table()).bytes);
+        Refuse_Read_Only(Path_Of(file.toStdString()));
+        Write_File_Atomic(Path_Of(file.toStdString()), Request_Csv_From_Table(editor_.Table()).bytes);
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
     }

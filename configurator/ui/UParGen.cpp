@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Path_Text.h"
 #include "Window_Parts.h"
 
 #include <QCheckBox>
@@ -226,7 +227,7 @@ void TFParGen::keyPressEvent(QKeyEvent* event)
 
 void TFParGen::Load()
 {
-    const std::optional<std::string> error = editor_.Show(app_.state.ParGen_File);
+    const std::optional<std::string> error = editor_.Show(Path_Of(app_.state.ParGen_File));
     const ParGen_Values& v = editor_.Values();
     CB_CAN_Baud->setCurrentIndex(v.CAN_Baud);
     CB_En_HeartBeat->setChecked(v.CAN_EN_HB);
@@ -292,7 +293,7 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati()) return;
     try {
-        editor_.Check_And_Save(app_.state.ParGen_File);
+        editor_.Check_And_Save(Path_Of(app_.state.ParGen_File));
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, QString::fromStdString(e.what()));
         return;

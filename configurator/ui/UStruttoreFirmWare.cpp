@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Path_Text.h"
 #include "Qt_Translation.h"
 #include "Settings_File.h"
 #include "UAbout.h"
@@ -211,7 +212,7 @@ void TFStruttoreFirmWare::Open_Project()
 void TFStruttoreFirmWare::Update_Device(int Type_Update)
 {
     // The update tool sends whatever images lie in bin: it must not start after a failed compile.
-    if (const auto error = Compile_Before_Update(app_.state.Conf_Dir)) {
+    if (const auto error = Compile_Before_Update(Path_Of(app_.state.Conf_Dir))) {
         App_Dialogs().Error(this, Q(*error));
         return;
     }

@@ -5,16 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
+
+#include "Test_Support.h"
 
 struct Temp_Dir {
     std::filesystem::path Path;
-    Temp_Dir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "canupd_XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~Temp_Dir() { std::filesystem::remove_all(Path); }
+    Temp_Dir() : Path(New_Temp_Folder("canupd_")) {}
+    ~Temp_Dir() { Remove_Temp_Folder(Path); }
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
 };
 

@@ -126,11 +126,12 @@ TEST(Transfers, StartRefusals)
     rig.Worker.FileName = dir / "missing.bin";
     EXPECT_EQ(rig.Worker.StartFileWrite(ImageKind::Firmware, size), -2);
     EXPECT_NE(rig.Worker.FailReason.find("missing.bin"), std::string::npos) << rig.Worker.FailReason;
-    // A pipe would block the open for ever; it is refused at once.
-    ASSERT_EQ(::mkfifo((dir / "pipe.sim").c_str(), 0600), 0);
-    rig.Worker.FileName = dir / "pipe.sim";
-    EXPECT_EQ(rig.Worker.StartFileWrite(ImageKind::Firmware, size), -2);
-    EXPECT_NE(rig.Worker.FailReason.find("not a regular file"), std::string::npos) << rig.Worker.FailReason;
+    // A pipe would block the open for ever; it is refused at once (Windows has no FIFO).
+    if (Make_Fifo(dir / "pipe.sim")) {
+        rig.Worker.FileName = dir / "pipe.sim";
+        EXPECT_EQ(rig.Worker.StartFileWrite(ImageKind::Firmware, size), -2);
+        EXPECT_NE(rig.Worker.FailReason.find("not a regular file"), std::string::npos) << rig.Worker.FailReason;
+    }
     // Whoever asks, a file whose padded blocks would run past its area does not start.
     for (auto [kind, size_past] : {std::pair{ImageKind::Firmware, 0x48000}, std::pair{ImageKind::Requests, 0x18000},
                                    std::pair{ImageKind::Parameters, 0x10100}}) {

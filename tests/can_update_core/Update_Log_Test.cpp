@@ -1,6 +1,8 @@
 #include "Test_Files.h"
 #include "Update_Log.h"
 
+#include "Json_Text.h"
+
 #include "Project_Version.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +26,13 @@ struct Time_Zone {
     {
         if (const char* old = std::getenv("TZ")) Old = old;
         Had = std::getenv("TZ") != nullptr;
-        ::setenv("TZ", tz, 1);
+        Set_Environment("TZ", tz);
         ::tzset();
     }
     ~Time_Zone()
     {
-        if (Had) ::setenv("TZ", Old.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (Had) Set_Environment("TZ", Old);
+        else Unset_Environment("TZ");
         ::tzset();
     }
     std::string Old;
@@ -101,7 +103,7 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
 {
     Temp_Dir dir;
     const std::string path = Default_Log_Path(dir / "ws");
-    EXPECT_EQ(path, dir / "ws/LOG/updates.jsonl");
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(dir / "ws/LOG/updates.jsonl"));
     EXPECT_EQ(Append_Log_Line(path, "{\"a\":1}"), "");
     EXPECT_EQ(Append_Log_Line(path, "{\"b\":2}"), "");
     EXPECT_EQ(Lines_Of(path), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
@@ -138,11 +140,11 @@ TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)
     const std::string& line = lines[0];
     for (const std::string& part : std::vector<std::string>{
              "\"mode\":\"window\"", "\"bit_rate\":1000000", "\"bit_rate_index\":11",
-          "\"path\":\"" + dir / "fw.sim" + "\",\"size\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"",
+          "\"path\":" + Json_String(dir / "fw.sim") + ",\"size\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"",
           "{\"step\":\"init\",\"status\":\"OK\"}", "{\"step\":\"firmware\",\"status\":\"Error After Read\",\"reason\":\"differs\"}",
           "{\"step\":\"project\",\"status\":\"Not Used\"}",
-          "\"first_difference\":{\"file\":\"" + dir / "fw.sim" + "\",\"area\":\"firmware area\",\"offset\":64,\"file_byte\":\"0x01\",\"device_byte\":null}",
-          "\"notes\":[\"note\"]", "\"exit_code\":5}", "\"port\":\"" + dir / "port" + "\",\"port_stable\":\"" + dir / "port" + "\""})
+          "\"first_difference\":{\"file\":" + Json_String(dir / "fw.sim") + ",\"area\":\"firmware area\",\"offset\":64,\"file_byte\":\"0x01\",\"device_byte\":null}",
+          "\"notes\":[\"note\"]", "\"exit_code\":5}", "\"port\":" + Json_String(dir / "port") + ",\"port_stable\":" + Json_String(dir / "port")})
         EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
 
     // --no-log: the record is made, nothing is written.

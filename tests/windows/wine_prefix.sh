@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes the wine prefix the Windows tests run in, once, and maps COM3 to COM6 to links in a
+# folder of the build tree, which each test points at a can_sim of its own. wine reads the
+# mapping from its registry when its server starts: the server is restarted after a change,
+# then kept for a minute after its last program, so that each test's start is quick.
+#   wine_prefix.sh PREFIX LINK_FOLDER
+set -euo pipefail
+prefix=$1 links=$2
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$links"
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "Making the wine prefix $prefix"
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+if ! grep -qF "\"COM6\"=\"$links/COM6\"" "$prefix/system.reg" 2>/dev/null; then
+  for n in 3 4 5 6; do
+    wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$links/COM$n" /f >/dev/null
+  done
+  wineserver -k || true
+  wineserver -w
+fi
+wineserver -p60
+echo "wine prefix $prefix ready; COM3 to COM6 lead to $links"
