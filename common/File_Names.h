@@ -8,3 +8,7 @@
 // another entry), and the device names CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9,
 // with or without an extension.
 bool Name_Allowed_Here(std::string_view name);
+
+// Whether `name` is one that opens a device wherever it stands: never on Linux; on Windows
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with or without an extension.
+bool Is_Device_Name(std::string_view name);

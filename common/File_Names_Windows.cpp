@@ -7,8 +7,9 @@ char Upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+}
 
-bool Device_Name(std::string_view name)
+bool Is_Device_Name(std::string_view name)
 {
     std::string base(name.substr(0, name.find('.')));
     while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -16,7 +17,6 @@ bool Device_Name(std::string_view name)
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
     return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
            base[3] <= '9';
-}
 }
 
 bool Name_Allowed_Here(std::string_view name)
@@ -27,5 +27,5 @@ bool Name_Allowed_Here(std::string_view name)
         if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
             return false;
     if (!name.empty() && (name.back() == '.' || name.back() == ' ')) return false;
-    return !Device_Name(name);
+    return !Is_Device_Name(name);
 }

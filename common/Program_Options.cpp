@@ -58,6 +58,12 @@ Parsed_Options Parse_Options(const std::vector<std::string>& args, std::span<con
         }
         if (eq != std::string::npos) {
             r.values[option->name] = arg.substr(eq + 1);
+        } else if (i + 1 < args.size() && Is_Option(args[i + 1])) {
+            // "--log --json": a forgotten value, not a file named "--json". A value that really
+            // begins with "-" is given after "=".
+            r.error = std::string(option->name) + " needs a value (" + option->value_name + "), not the option " +
+                      args[i + 1];
+            return r;
         } else if (i + 1 < args.size()) {
             r.values[option->name] = args[++i];
         } else {

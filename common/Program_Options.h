@@ -25,7 +25,8 @@ struct Parsed_Options {
 // Options may stand anywhere unless stop_at_positional is set (then the first positional
 // argument and everything after it are positional, as for a sub-command). "--" ends the
 // options. An argument that begins with "-" and is not in the table is an error, never a
-// positional argument. A value follows its option as the next argument or after "=".
+// positional argument. A value follows its option as the next argument or after "="; a next
+// argument that looks like an option is not taken as the value (give such a value after "=").
 Parsed_Options Parse_Options(const std::vector<std::string>& args, std::span<const Option_Spec> table,
                              bool stop_at_positional = false);
 

@@ -111,6 +111,9 @@ Workspace Choose_Workspace(const std::string& program_dir, const std::string& ch
     }
     if (installed_layout)
         w.Shared_Language_Dir = Clean(shared / "LANGUAGE");
+    else if (w.mode != Workspace::Mode::Portable && fs::is_directory(program / "LANGUAGE", ec))
+        // A program run from its own folder (the build tree, a copy) ships its languages there.
+        w.Shared_Language_Dir = Clean(program / "LANGUAGE");
     return w;
 }
 

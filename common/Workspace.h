@@ -13,7 +13,7 @@ struct Workspace {
     Mode mode = Mode::Portable;
     std::string Dir;                 // MASTER, PROJECTS, LANGUAGE, LOG
     std::string Settings_Dir;        // Struttor.xml
-    std::string Shared_Language_Dir; // languages shipped with an installed program; empty otherwise
+    std::string Shared_Language_Dir; // languages shipped with the program when they are not in Dir; else empty
 };
 
 // What the decision reads from the environment; Current_Environment() fills it.
@@ -28,6 +28,8 @@ Workspace_Environment Current_Environment();
 // program in an installed layout (<program_dir>/../share/struttor exists) or in a folder the
 // user may not write uses $XDG_DATA_HOME/struttor (default ~/.local/share/struttor) and
 // $XDG_CONFIG_HOME/struttor (default ~/.config/struttor); every other program is portable.
+// The shipped languages: share/struttor/LANGUAGE of an installed layout, else the LANGUAGE
+// folder beside the program when the workspace is elsewhere.
 Workspace Choose_Workspace(const std::string& program_dir, const std::string& chosen,
                            const Workspace_Environment& env);
 Workspace Choose_Workspace(const std::string& program_dir, const std::string& chosen = {});

@@ -118,8 +118,8 @@ Workspace Choose_Workspace(const std::string& program_dir, const std::string& ch
         w.Dir = Clean(Path_Of(env.xdg_data_home) / Folder_Name);
         w.Settings_Dir = Clean(Path_Of(env.xdg_config_home) / Folder_Name);
     }
-    // The languages shipped beside an installed program stay there for every user.
-    if (installed && w.Dir != Clean(program) && fs::is_directory(program / "LANGUAGE", ec))
+    // The languages shipped beside the program stay there when the workspace is elsewhere.
+    if (w.mode != Workspace::Mode::Portable && fs::is_directory(program / "LANGUAGE", ec))
         w.Shared_Language_Dir = Clean(program / "LANGUAGE");
     return w;
 }

@@ -3,6 +3,7 @@
 #include "Compare_Files.h"
 #include "Path_Text.h"
 #include "Ports.h"
+#include "Temporary_File.h"
 #include "Update_Checks.h"
 
 #include <chrono>
@@ -74,9 +75,9 @@ public:
 
         if (Worker.StartSearch(Args.CanIndexArg) != 1) throw std::runtime_error("The worker is busy");
         Wait();
-        if (Worker.Failed) {  // stopped by the user
-            Failure(Exit_Code::Step_Failed);
-            Note(Worker.FailReason);
+        if (Worker.Failed) {  // stopped
+            Stopped();
+            Note(Note_Stopped_Searching);
             return Done();
         }
         if (Worker.SearchResult <= 0) {
@@ -113,6 +114,7 @@ private:
     void Steps()
     {
         if (Args.DoFirmwareWrite) Firmware_Step();
+        if (R.Stopped) return Stopped_End();
         Host.Pause(Step_Pause_Ms);
         if (Args.DoFirmwareWrite && R.Firmware.Status != Step_Status::OK) {
             // A firmware that was not found was not touched: the old one may run again. One
@@ -126,6 +128,7 @@ private:
             return;
         }
         if (Args.DoProjectWrite) Project_Step();
+        if (R.Stopped) return Stopped_End();
         const Step_Status project = R.Project.Status;
         if (Args.DoProjectWrite && (project == Step_Status::OK || project == Step_Status::File_Not_Found)) {
             Host.Pause(Start_Pause_Ms);
@@ -133,6 +136,26 @@ private:
         } else if (Args.DoProjectWrite) {
             Note(Note_Project_Unfinished);
         }
+    }
+
+    // A device that got nothing goes back to what it ran; one that got part of a write keeps
+    // its boot loader, as after any write that did not finish.
+    void Stopped_End()
+    {
+        if (Written_Any) {
+            const bool firmware_cut = Args.DoFirmwareWrite && R.Firmware.Status != Step_Status::OK;
+            Note(firmware_cut ? Note_Firmware_Unfinished : Note_Project_Unfinished);
+            return;
+        }
+        Host.Pause(Start_Pause_Ms);
+        Worker.GoToApplication();
+        Note(Note_Stopped_Nothing_Written);
+    }
+
+    void Stopped()
+    {
+        R.Stopped = true;
+        Failure(Exit_Code::Stopped);
     }
 
     // Nothing is sent unless every file of the run may go to its device area.
@@ -208,6 +231,7 @@ private:
     bool Failed(Auto_Line line)
     {
         if (!Worker.Failed) return false;
+        if (Worker.Stop_Requested()) Stopped();
         Fail(line, Step_Status::Error, Worker.FailReason);
         return true;
     }
@@ -215,32 +239,44 @@ private:
     // Writes one file; false (line at "Error") when it could not start or did not finish.
     bool Write(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size)
     {
+        // A stop that came before the first write leaves the device as it was: the line
+        // stays "Waiting..." and ends "Not Started".
+        if (!Written_Any && Worker.Stop_Requested()) {
+            Stopped();
+            return false;
+        }
         Worker.FileName = path;
         if (Worker.StartFileWrite(kind, size) != 1) {
             const std::string& why = Worker.FailReason;
             Fail(line, Step_Status::Error, why.empty() ? "Cannot open the file " + path : why);
             return false;
         }
+        Written_Any = true;
         Set(line, Step_Status::Writing);
         Wait();
         return !Failed(line);
     }
 
-    // Reads the area back into a temporary copy and compares; the line ends at OK, Error or
-    // Error After Read.
+    // Reads the area back into a copy in the temporary folder, which works also for files in
+    // a folder this user cannot write, and compares; the line ends at OK, Error or Error After
+    // Read.
     bool Verify(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size,
-                const std::string& copy_path)
+                const std::string& copy_prefix)
     {
-        Read_Back_Copy copy(copy_path);
-        Worker.FileName = copy.Path;
+        Temporary_File copy(copy_prefix + Copy_Stamp() + "_", ".b79");
+        if (copy.Path().empty()) {
+            Fail(line, Step_Status::Error, copy.Error());
+            return false;
+        }
+        Worker.FileName = copy.Path();
         if (Worker.StartFileRead(kind, size) != 1) {
-            Fail(line, Step_Status::Error, "Cannot create the read-back file " + copy.Path);
+            Fail(line, Step_Status::Error, "Cannot create the read-back file " + copy.Path());
             return false;
         }
         Set(line, Step_Status::Reading);
         Wait();
         if (Failed(line)) return false;
-        Compare_Result c = Compare_Files_Detail(path, copy.Path);
+        Compare_Result c = Compare_Files_Detail(path, copy.Path());
         if (!c.Equal) {
             const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
             Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
@@ -269,9 +305,7 @@ private:
             Set(Auto_Line::Firmware, Step_Status::OK);
             return;
         }
-        std::string folder = fs::path(file).parent_path().string();
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        Verify(Auto_Line::Firmware, file, ImageKind::Firmware, size, folder + "USB" + Copy_Stamp() + ".b79");
+        Verify(Auto_Line::Firmware, file, ImageKind::Firmware, size, "USB");
     }
 
     void Project_Step()
@@ -288,7 +322,7 @@ private:
             if (!Write(Auto_Line::Project, path, kind, size)) return;
             Host.Pause(Image_Written_Pause_Ms);
             if (Args.DoProjectRead) {
-                if (!Verify(Auto_Line::Project, path, kind, size, dir + "ParGen_" + Copy_Stamp() + ".b79")) return;
+                if (!Verify(Auto_Line::Project, path, kind, size, "ParGen_")) return;
             } else {
                 Set(Auto_Line::Project, Step_Status::OK);
             }
@@ -299,6 +333,7 @@ private:
     TUSB_CAN& Worker;
     Auto_Run_Host& Host;
     Auto_Run_Result R;
+    bool Written_Any = false;  // a write request was handed to the worker
 };
 }
 
@@ -312,6 +347,9 @@ const char* const Note_Project_Unfinished =
 const char* const Note_Link_Lost =
     "The link to the adapter failed during a transfer: the device stays in its boot loader and its application "
     "is not started. Run the update again to finish it.";
+const char* const Note_Stopped_Searching = "Stopped during the device search: nothing was written to the device.";
+const char* const Note_Stopped_Nothing_Written =
+    "Stopped: nothing was written to the device, and its application was started again.";
 
 std::string Auto_Status_Text(Init_Status status) { return Lookup(status).Text; }
 std::string Auto_Status_Text(Auto_Line line, Step_Status status) { return Lookup(line, status).Text; }

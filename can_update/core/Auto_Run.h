@@ -96,6 +96,8 @@ extern const char* const Note_Nothing_Sent;
 extern const char* const Note_Firmware_Unfinished;
 extern const char* const Note_Project_Unfinished;
 extern const char* const Note_Link_Lost;
+extern const char* const Note_Stopped_Searching;
+extern const char* const Note_Stopped_Nothing_Written;
 
 // How a step ended, and why when it failed.
 struct Step_Result {
@@ -115,6 +117,7 @@ struct Auto_Run_Result {
     std::string Error;        // a failure that ended the run (the link's error text)
     std::vector<std::string> Notes;  // what Show_Note said
     std::vector<std::string> Saved;  // the files a read wrote, in the order written
+    bool Stopped = false;     // a stop request (Request_Stop) cut the run short: Outcome Stopped
 };
 
 // Notes a read-back's first difference on its step; gives the exit code it stands for (a copy
@@ -142,6 +145,7 @@ template <class Run> Auto_Run_Result Run_To_End(Run& run, Auto_Run_Host& host)
 
 // Every file is checked before the port is opened: a file that fails leaves its line at
 // "Error" and the device untouched. The application is started again only when the firmware
-// step was not requested, found no file, or ended "OK" (and the project step allows it).
+// step was not requested, found no file, or ended "OK" (and the project step allows it), or
+// when a stop came before anything was written. Read-back copies go to the temporary folder.
 // Throws LinkError when the port cannot be opened or the adapter fails (Outcome Link_Failed).
 Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host);

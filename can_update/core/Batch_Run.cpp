@@ -30,7 +30,15 @@ const char* Json_Name(Auto_Line line) { return line == Auto_Line::Firmware ? "fi
 // Paints a run: status lines for a person, and JSON events when asked for.
 class Batch_Host : public Auto_Run_Host {
 public:
-    Batch_Host(std::ostream& human, std::ostream* json, Pacer& pacer) : Human(human), Json(json), Clock(pacer) {}
+    Batch_Host(std::ostream& human, std::ostream* json, Pacer& pacer, const std::function<std::string()>& stop)
+        : Human(human), Json(json), Clock(pacer), Stop(stop)
+    {
+    }
+
+    // The worker that a stop request is handed to; nullptr once it is gone.
+    void Watch(TUSB_CAN* worker) { Worker = worker; }
+    // The stop request handed to the worker ("SIGINT"), empty while none was.
+    const std::string& Stopped_By() const { return Stop_Name; }
 
     void Show_Status(Init_Status init, Step_Status firmware, Step_Status project) override
     {
@@ -62,7 +70,21 @@ public:
         }
     }
 
-    void Pause(int ms) override { Clock.Sleep(ms); }
+    void Pause(int ms) override
+    {
+        Clock.Sleep(ms);
+        Forward_Stop();
+    }
+
+    void Wait_Request(TUSB_CAN& worker) override
+    {
+        Forward_Stop();
+        while (!worker.Wait_Idle(Progress_Period_Ms())) {
+            Forward_Stop();
+            Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+        }
+        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+    }
     // Checked more often than the window's timer, so that each ten percent is printed.
     int Progress_Period_Ms() const override { return Batch_Progress_Ms; }
 
@@ -84,6 +106,18 @@ public:
     Auto_Run_Result Last;
 
 private:
+    // A stop request reaches the worker, which ends the request in hand after its block.
+    void Forward_Stop()
+    {
+        if (!Worker || !Stop || !Stop_Name.empty()) return;
+        Stop_Name = Stop();
+        if (Stop_Name.empty()) return;
+        Worker->Request_Stop();
+        Human << "STOPPING : " << Stop_Name
+              << ": the run stops after the block in hand (a second signal ends the tool at once)." << std::endl;
+        Event(Json_Object().Text("event", "stopping").Text("signal", Stop_Name));
+    }
+
     void Show_Step(Auto_Line line, Step_Status status, std::optional<Step_Status>& last)
     {
         if (status == last) return;
@@ -108,6 +142,9 @@ private:
     std::ostream& Human;
     std::ostream* Json;
     Pacer& Clock;
+    const std::function<std::string()>& Stop;
+    TUSB_CAN* Worker = nullptr;
+    std::string Stop_Name;
     std::optional<Init_Status> Last_Init;
     std::optional<Step_Status> Last_Firmware, Last_Project;
     int Printed = 0;
@@ -136,16 +173,9 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
     Run_Plan p;
     switch (s.Mode) {
     case Batch_Mode::Update: {
-        if (s.Args.size() != 8) {
-            error = "--batch takes 8 arguments (PORT CAN_INDEX FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FOLDER/), " +
-                    std::to_string(s.Args.size()) + " given";
-            return std::nullopt;
-        }
-        const UpdateArgs a = Parse_Update_Args(s.Args);
-        if (!a.Requests_Something()) {
-            error = "Nothing to do: the arguments request neither FW nor PW.";
-            return std::nullopt;
-        }
+        const std::optional<UpdateArgs> parsed = Parse_Batch_Args(s.Args, error);
+        if (!parsed) return std::nullopt;
+        const UpdateArgs a = *parsed;
         p.Port = a.PortArg;
         p.Inputs = Update_Run_Files(a);
         p.Go = [a](TUSB_CAN& w, Auto_Run_Host& h) { return RunAutomatic(a, w, h); };
@@ -211,13 +241,11 @@ public:
             else last_failure = code;
             if (!S.Repeat) break;
             Run_Line(runs, code);
-            if (!Next_Device(runs)) break;
+            if (Stop_Requested() || !Next_Device(runs)) break;
         }
         if (S.Repeat) Summary(runs, passed, last_failure);
-        if (trace) {
-            trace->Flush();
-            if (std::string e = trace->Error(); !e.empty()) Warn(e);
-        }
+        if (trace) Warn_Once(Trace_Warned, Trace_Problem(*trace));
+        Warn_Once(Output_Warned, Output_Problem());
         return last_failure;
     }
 
@@ -225,18 +253,28 @@ private:
     int One_Run(const Run_Plan& plan, Wire_Trace* trace, int run)
     {
         Run_Log log(S.Log, plan.Mode, plan.Operation, plan.Port, plan.Inputs);
-        Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock);
+        Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock, S.Stop_Signal);
         Auto_Run_Result r;
         {
             TUSB_CAN worker(Links(), Clock);
             worker.Set_Trace(trace);
+            host.Watch(&worker);
             try {
                 r = plan.Go(worker, host);
             } catch (const std::exception& e) {
                 r = host.Last;
                 Io.Err << "ERROR : " << e.what() << std::endl;
             }
+            host.Watch(nullptr);
         }
+        if (r.Stopped) {
+            Human << "STOPPED : " << host.Stopped_By() << " stopped the run (exit code " << static_cast<int>(r.Outcome)
+                  << ")." << std::endl;
+            log.Record.Extra.emplace_back("stopped_by", Json_String(host.Stopped_By()));
+        }
+        // Whatever could not be written beside the run is said once, and kept in its log line.
+        if (trace) Warn_Once(Trace_Warned, Trace_Problem(*trace), &log.Record.Warnings);
+        Warn_Once(Output_Warned, Output_Problem(), &log.Record.Warnings);
         if (std::string warning = log.Finish(r, Saved_Files(r)); !warning.empty()) Warn(warning);
         if (S.Json) {
             Json_Object e;
@@ -281,6 +319,32 @@ private:
                    << std::endl;
     }
 
+    bool Stop_Requested() const { return S.Stop_Signal && !S.Stop_Signal().empty(); }
+
+    static std::string Trace_Problem(Wire_Trace& trace)
+    {
+        trace.Flush();
+        return trace.Error();
+    }
+
+    // Standard output or error that could not be written: a reader that quit (a pipe into
+    // head), a full disk. The run went on without it.
+    std::string Output_Problem() const
+    {
+        const char* which = Io.Out.fail() ? "standard output" : Io.Err.fail() ? "standard error" : nullptr;
+        if (!which) return {};
+        return std::string("Cannot write to the ") + which +
+               " (its reader has gone, or the disk is full): the run went on to its end without it.";
+    }
+
+    void Warn_Once(bool& warned, const std::string& text, std::vector<std::string>* record = nullptr)
+    {
+        if (warned || text.empty()) return;
+        warned = true;
+        Warn(text);
+        if (record) record->push_back(text);
+    }
+
     int Usage_Error(const std::string& error)
     {
         Io.Err << "CAN_20958_Update: " << error << "\n" << Usage;
@@ -299,6 +363,7 @@ private:
     const Link_Maker& Links;
     Pacer& Clock;
     std::ostream& Human;
+    bool Trace_Warned = false, Output_Warned = false;
 };
 }
 

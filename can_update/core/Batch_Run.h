@@ -21,6 +21,9 @@ struct Batch_Settings {
     bool Repeat = false;  // one device after another, each started with Enter
     Log_Target Log;
     std::string Trace_File;  // empty: no trace
+    // Asked while a run waits: the name of a request to stop ("SIGINT"), empty while none came.
+    // The run then stops after the block in hand; with --repeat no further device is started.
+    std::function<std::string()> Stop_Signal;
 };
 
 struct Batch_Streams {
@@ -32,6 +35,7 @@ struct Batch_Streams {
 using Link_Maker = std::function<std::unique_ptr<CanLink>()>;
 
 // The exit code (see Exit_Code.h): with --repeat, that of the last run that failed (0 if none).
+// Output that cannot be written (a closed pipe) never ends a run: it is a warning, in the log.
 // Tests hand in their own link and pacer; the program uses the serial port and the clock.
 int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer);
 int Run_Batch(const Batch_Settings& settings, Batch_Streams io);

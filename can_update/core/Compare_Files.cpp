@@ -37,8 +37,6 @@ Compare_Result Compare_Files_Detail(const std::string& source, const std::string
     return result;
 }
 
-Read_Back_Copy::~Read_Back_Copy() { std::remove(Path.c_str()); }
-
 bool CompareFiles(const std::string& source, const std::string& copy)
 {
     return Compare_Files_Detail(source, copy).Equal;

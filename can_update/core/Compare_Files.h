@@ -2,7 +2,6 @@
 // Read-back check: does the copy read from the device start with the bytes of the file?
 #include <cstdint>
 #include <string>
-#include <utility>
 
 struct Compare_Result {
     bool Equal = false;
@@ -15,16 +14,5 @@ struct Compare_Result {
 // Compares and always deletes the copy. A copy shorter than the source is a mismatch.
 Compare_Result Compare_Files_Detail(const std::string& source, const std::string& copy);
 bool CompareFiles(const std::string& source, const std::string& copy);
-// A read-back copy that is gone once the step that made it ends, however it ends
-// (a comparison, a failed read, a link that dropped in the middle).
-class Read_Back_Copy {
-public:
-    explicit Read_Back_Copy(std::string path) : Path(std::move(path)) {}
-    ~Read_Back_Copy();
-    Read_Back_Copy(const Read_Back_Copy&) = delete;
-    Read_Back_Copy& operator=(const Read_Back_Copy&) = delete;
-    const std::string Path;
-};
-
 // "first difference at offset 0x40: file 0x12, device 0x34" and the like.
 std::string Describe_Mismatch(const Compare_Result& result);

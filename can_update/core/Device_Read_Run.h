@@ -30,6 +30,9 @@ std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args
 // The files of OUT_FOLDER that a read writes.
 std::string Read_Output_File(const Read_Request& request, const char* name);
 inline constexpr const char* Firmware_Out_Name = "firmware.bin";
+// What a read saves when the device's parameter image or firmware fails its check.
+inline constexpr const char* Damaged_Parameters_Name = "bank_PG.damaged.bin";
+inline constexpr const char* Damaged_Firmware_Name = "firmware.damaged.bin";
 
 // The firmware is compared first with the device's firmware record (start, end, byte sum),
 // and read back only when the record matches; the project images are read back whole.
@@ -40,5 +43,7 @@ Auto_Run_Result Run_Verify(const Verify_Request& request, TUSB_CAN& worker, Auto
 // bank_PG.bin (its checksum checked), bank_Polls.bin (as many records as bank_PG.bin's request
 // count) and firmware.bin (as long as the firmware record says, its byte sum checked). A
 // record or count beyond its area is an error and nothing is read for it. Each file is
-// written whole or not at all.
+// written whole or not at all, the two images together; what fails its check is saved under
+// its damaged name and the files of OUT_FOLDER stay as they were. OUT_FOLDER is made only when
+// there is something to save.
 Auto_Run_Result Run_Read(const Read_Request& request, TUSB_CAN& worker, Auto_Run_Host& host);

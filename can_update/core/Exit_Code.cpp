@@ -9,6 +9,7 @@ const char* Exit_Code_Meaning(Exit_Code code)
     case Exit_Code::Link_Failed: return "the port or the adapter failed";
     case Exit_Code::No_Device: return "no device answered";
     case Exit_Code::Difference: return "the device differs from the file";
+    case Exit_Code::Stopped: return "stopped before the run ended";
     }
     return "";
 }

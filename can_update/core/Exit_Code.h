@@ -8,6 +8,7 @@ enum class Exit_Code : int {
     Link_Failed = 3,  // the port or the adapter failed: cannot open, permission, adapter gone
     No_Device = 4,    // no device answered at any bit rate tried
     Difference = 5,   // a read-back or a verify found a difference
+    Stopped = 6,      // stopped before its end (a signal, the window closed) after the block in hand
 };
 
 // "a step failed on the device" and the like, for one-line results.

@@ -2,6 +2,7 @@
 
 #include "Compare_Files.h"
 #include "Path_Text.h"
+#include "Temporary_File.h"
 #include "Update_Checks.h"
 
 #include <filesystem>
@@ -40,15 +41,14 @@ std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const 
     host.Pause(Record_Written_Pause_Ms);
     if (!read_back) return show("Update Done");
 
-    std::filesystem::path f(file);
-    Read_Back_Copy copy((f.parent_path() / (f.stem().string() + Copy_Stamp() + ".b79")).string());
-    worker.FileName = copy.Path;
-    if (worker.StartFileRead(ImageKind::Firmware, size) != 1) {
+    Temporary_File copy(Text_Of(Path_Of(file).stem()) + Copy_Stamp() + "_", ".b79");
+    worker.FileName = copy.Path();
+    if (copy.Path().empty() || worker.StartFileRead(ImageKind::Firmware, size) != 1) {
         show("Error in Read Firmware");
         return show("Error after read");
     }
     show("Read Firmware");
     Wait_Request_Checked(host, worker);
     if (worker.Failed) return show("Error after read");
-    return show(CompareFiles(file, copy.Path) ? "Update Done" : "Error after read");
+    return show(CompareFiles(file, copy.Path()) ? "Update Done" : "Error after read");
 }

@@ -2,23 +2,36 @@
 #include "Device_Read_Run.h"
 #include "Reading_Run.h"
 
-#include "Compare_Files.h"
 #include "Image_Checks.h"
 #include "Path_Text.h"
-#include "Tool_Integer.h"
+#include "Temporary_File.h"
+#include "Update_Args.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+// Why OUT_FOLDER cannot hold the files, checked before anything is sent and without making
+// it (it is made only once there is something to write): the nearest part of the path that
+// exists must be a folder.
+std::optional<std::string> Folder_Problem(const std::string& folder)
+{
+    std::error_code ec;
+    for (fs::path p = fs::absolute(Path_Of(folder), ec); !ec && !p.empty(); p = p.parent_path()) {
+        const fs::file_status st = fs::status(p, ec);
+        ec.clear();
+        if (fs::is_directory(st)) return std::nullopt;
+        if (fs::exists(st)) return "Cannot create the folder " + folder + ": " + Text_Of(p) + " is not a folder";
+        if (p == p.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
 class Read_Run : public Reading_Run {
 public:
     Read_Run(const Read_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Reading_Run(q.Port, q.Can_Index, w, h), Q(q) {}
@@ -28,76 +41,95 @@ public:
         R.Firmware.Status = Step_Status::Waiting;
         R.Project.Status = Step_Status::Waiting;
         Show();
-        std::error_code ec;
-        fs::create_directories(Path_Of(Q.Out_Folder), ec);
-        if (!fs::is_directory(Path_Of(Q.Out_Folder), ec)) {
-            const std::string why = "Cannot create the folder " + Q.Out_Folder;
-            Fail(Auto_Line::Project, Step_Status::Error, why);
-            Fail(Auto_Line::Firmware, Step_Status::Error, why);
+        if (const std::optional<std::string> why = Folder_Problem(Q.Out_Folder)) {
+            Fail(Auto_Line::Project, Step_Status::Error, *why);
+            Fail(Auto_Line::Firmware, Step_Status::Error, *why);
             Note(Note_Nothing_Sent);
             return Done(true, true);
         }
         if (!Reach_Device()) return Done(true, true);
         Guard_Link([&] {
-            Read_Project();
-            Read_Firmware();
+            if (!Stop_Here()) Read_Project();
+            if (!Stop_Here()) Read_Firmware();
             Start_Application();
+            Stopped_End();
         });
         return Done(true, true);
     }
 
 private:
-    // Reads `size` bytes of the area into `name` in the folder: through a temporary file that
-    // is cut to the size and renamed only when whole. False (the line at "Error") when not.
-    bool Save_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const char* name, std::string& bytes)
+    using Out_File = std::pair<const char*, std::string>;  // name in OUT_FOLDER, bytes
+
+    // Reads `size` bytes of the area through a copy in the temporary folder, so that nothing
+    // half read ever stands in OUT_FOLDER. False (the line at "Error") when not.
+    bool Read_Bytes(Auto_Line line, ImageKind kind, std::uint32_t size, std::string& bytes)
     {
-        const std::string path = Read_Output_File(Q, name);
-        // A name of its own beside the file, so that nothing already there is written through.
-        std::string pattern = path + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            Fail(line, Step_Status::Error, "Cannot write a file in " + Q.Out_Folder + ": " + std::strerror(errno));
+        Temporary_File part("can20958_read_", ".bin");
+        if (part.Path().empty()) {
+            Fail(line, Step_Status::Error, part.Error());
             return false;
         }
-        ::fchmod(fd, 0644);  // mkstemp makes it private; a saved image is an ordinary file
-        ::close(fd);
-        Read_Back_Copy part(pattern);
-        if (!Read_Area(line, kind, size, part.Path)) return false;
-        std::error_code ec;
-        fs::resize_file(Path_Of(part.Path), size, ec);
-        if (!ec) fs::rename(Path_Of(part.Path), Path_Of(path), ec);
-        if (ec) {
-            Fail(line, Step_Status::Error, "Cannot write the file " + path + ": " + ec.message());
+        if (!Read_Area(line, kind, size, part.Path())) return false;
+        bytes = Read_All(part.Path());
+        if (bytes.size() < size) {
+            Fail(line, Step_Status::Error, "Cannot read the copy " + part.Path());
             return false;
         }
-        bytes = Read_All(path);
-        R.Saved.push_back(path);
+        bytes.resize(size);  // the area was read in whole blocks
         return true;
+    }
+
+    // Saves the files whole into OUT_FOLDER, made now when missing; empty when saved, else why not.
+    std::string Save(const std::vector<Out_File>& files)
+    {
+        std::error_code ec;
+        fs::create_directories(Path_Of(Q.Out_Folder), ec);
+        if (ec) return "Cannot create the folder " + Q.Out_Folder + ": " + ec.message();
+        std::vector<std::pair<std::string, std::string>> whole;
+        for (const auto& [name, bytes] : files) whole.emplace_back(Read_Output_File(Q, name), bytes);
+        if (std::string why = Save_Files_Whole(whole); !why.empty()) return why;
+        for (const auto& [path, bytes] : whole) R.Saved.push_back(path);
+        return {};
+    }
+
+    // What failed its check is saved under a name that says so, beside the files of the last
+    // good read, which stay as they were: the folder never holds a pair that does not belong
+    // together.
+    void Save_Damaged(Auto_Line line, const char* name, const std::string& bytes, const std::string& problem,
+                      const char* left)
+    {
+        const std::string why = Save({{name, bytes}});
+        Fail(line, Step_Status::Error,
+             problem + (why.empty() ? "; it was saved as read under that name" : "; it could not be saved: " + why) +
+                 ", and " + left);
     }
 
     void Read_Project()
     {
         std::string pg;
-        if (!Save_Area(Auto_Line::Project, ImageKind::Parameters, Parameter_Image_Bytes, "bank_PG.bin", pg)) return;
-        const std::string pg_path = Read_Output_File(Q, "bank_PG.bin");
+        if (!Read_Bytes(Auto_Line::Project, ImageKind::Parameters, Parameter_Image_Bytes, pg)) return;
+        const std::string damaged = Read_Output_File(Q, Damaged_Parameters_Name);
         const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(pg.data()), pg.size());
-        if (auto problem = Check_Parameter_Checksum(pg_path, image)) {
-            Fail(Auto_Line::Project, Step_Status::Error,
-                 *problem + "; it was saved as read, and bank_Polls.bin was not read (its size comes from it)");
-            return;
-        }
+        std::optional<std::string> problem = Check_Parameter_Checksum(damaged, image);
         const std::uint32_t count = Stored_Request_Count(image);
-        if (count > Max_Request_Records) {
-            Fail(Auto_Line::Project, Step_Status::Error,
-                 pg_path + ": a request count of " + std::to_string(count) + ", but the device holds at most " +
-                     std::to_string(Max_Request_Records) + " requests: bank_Polls.bin was not read");
+        if (!problem && count > Max_Request_Records)
+            problem = damaged + ": a request count of " + std::to_string(count) + ", but the device holds at most " +
+                      std::to_string(Max_Request_Records) + " requests";
+        if (problem) {
+            Save_Damaged(Auto_Line::Project, Damaged_Parameters_Name, pg, *problem,
+                         "bank_PG.bin and bank_Polls.bin were left as they were (bank_Polls.bin was not read: its "
+                         "size comes from the parameter image)");
             return;
         }
-        Set(Auto_Line::Project, Step_Status::OK);
         std::string polls;
-        if (!Save_Area(Auto_Line::Project, ImageKind::Requests, count * static_cast<std::uint32_t>(Request_Record_Bytes),
-                       "bank_Polls.bin", polls))
+        if (!Read_Bytes(Auto_Line::Project, ImageKind::Requests, count * static_cast<std::uint32_t>(Request_Record_Bytes),
+                        polls))
             return;
+        // The two images replace the old pair together, or not at all.
+        if (std::string why = Save({{"bank_PG.bin", pg}, {"bank_Polls.bin", polls}}); !why.empty()) {
+            Fail(Auto_Line::Project, Step_Status::Error, why);
+            return;
+        }
         Set(Auto_Line::Project, Step_Status::OK);
     }
 
@@ -117,11 +149,16 @@ private:
             return;
         }
         std::string firmware;
-        if (!Save_Area(Auto_Line::Firmware, ImageKind::Firmware, end - start, Firmware_Out_Name, firmware)) return;
+        if (!Read_Bytes(Auto_Line::Firmware, ImageKind::Firmware, end - start, firmware)) return;
         if (Byte_Sum(firmware) != sum) {
-            Fail(Auto_Line::Firmware, Step_Status::Error,
-                 Read_Output_File(Q, Firmware_Out_Name) + ": the bytes read add up to " + Hex8(Byte_Sum(firmware)) +
-                     ", but the device's firmware record gives " + Hex8(sum) + "; it was saved as read");
+            Save_Damaged(Auto_Line::Firmware, Damaged_Firmware_Name, firmware,
+                         Read_Output_File(Q, Damaged_Firmware_Name) + ": the bytes read add up to " +
+                             Hex8(Byte_Sum(firmware)) + ", but the device's firmware record gives " + Hex8(sum),
+                         "firmware.bin was left as it was");
+            return;
+        }
+        if (std::string why = Save({{Firmware_Out_Name, firmware}}); !why.empty()) {
+            Fail(Auto_Line::Firmware, Step_Status::Error, why);
             return;
         }
         Set(Auto_Line::Firmware, Step_Status::OK);
@@ -137,11 +174,17 @@ std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args
         error = "--read takes 3 arguments (PORT CAN_INDEX OUT_FOLDER/), " + std::to_string(args.size()) + " given";
         return std::nullopt;
     }
+    if (args[0].empty()) {
+        error = "--read needs a port (PORT), not an empty argument";
+        return std::nullopt;
+    }
+    const std::optional<int> index = Parse_Can_Index(args[1], error);
+    if (!index) return std::nullopt;
     if (args[2].empty()) {
         error = "--read needs a folder for the files (OUT_FOLDER/), not an empty argument";
         return std::nullopt;
     }
-    return Read_Request{args[0], Tool_Integer(args[1]).value_or(-1), args[2]};
+    return Read_Request{args[0], *index, args[2]};
 }
 
 std::string Read_Output_File(const Read_Request& request, const char* name)

@@ -67,9 +67,9 @@ bool Reading_Run::Reach_Device()
     if (!open.Opened) throw LinkError(open.Error);
     if (Worker.StartSearch(Index) != 1) throw std::runtime_error("The worker is busy");
     Wait();
-    if (Worker.Failed) {  // stopped by the user
-        Failure(Exit_Code::Step_Failed);
-        Note(Worker.FailReason);
+    if (Worker.Failed) {  // stopped
+        Stop_Here();
+        Note(Note_Stopped_Searching);
         return false;
     }
     if (Worker.SearchResult <= 0) {
@@ -128,8 +128,22 @@ bool Reading_Run::Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, 
 bool Reading_Run::Failed(Auto_Line line)
 {
     if (!Worker.Failed) return false;
+    Stop_Here();
     Fail(line, Step_Status::Error, Worker.FailReason);
     return true;
+}
+
+bool Reading_Run::Stop_Here()
+{
+    if (!Worker.Stop_Requested()) return false;
+    R.Stopped = true;
+    Failure(Exit_Code::Stopped);
+    return true;
+}
+
+void Reading_Run::Stopped_End()
+{
+    if (R.Stopped) Note(Note_Stopped_Nothing_Written);
 }
 
 Auto_Run_Result Reading_Run::Done(bool firmware, bool project)

@@ -56,6 +56,10 @@ protected:
     void Wait() { Wait_Request_Checked(Host, Worker); }
     // The request in hand failed: its line goes to "Error" with the worker's reason.
     bool Failed(Auto_Line line);
+    // A stop was asked for: the run is marked stopped, and the steps still to come are skipped.
+    bool Stop_Here();
+    // After Start_Application: a stopped run says that the device got nothing and runs again.
+    void Stopped_End();
     Auto_Run_Result Done(bool firmware, bool project);
     void Failure(Exit_Code code)
     {

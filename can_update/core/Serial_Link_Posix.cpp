@@ -2,6 +2,7 @@
 #include "SerialLink.h"
 
 #include "Open_Retry.h"
+#include "Port_Access.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,23 +11,42 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 constexpr int Write_Timeout_Ms = 2000;
 
+// Who owns the device and whether this account is listed in its group, for the fix to name.
+Port_Access_Facts Access_Facts(const std::string& device)
+{
+    Port_Access_Facts facts;
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (pw && pw->pw_name) facts.User = pw->pw_name;
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) return facts;
+    facts.Group_May_Use = st.st_gid != 0 && (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
+    const group* gr = ::getgrgid(st.st_gid);
+    if (!gr || !gr->gr_name) return facts;
+    facts.Group = gr->gr_name;
+    facts.Listed_In_Group = pw && pw->pw_gid == st.st_gid;
+    for (char** member = gr->gr_mem; member && *member && !facts.Listed_In_Group; ++member)
+        facts.Listed_In_Group = facts.User == *member;
+    return facts;
+}
+
 std::string Open_Error(const std::string& device, int code)
 {
     std::string text = "Cannot open serial port " + device + ": ";
     switch (code) {
     case EACCES:
-    case EPERM:
-        return text + "permission denied (the user needs access to serial ports, "
-                      "usually membership of the group 'dialout')";
+    case EPERM: return text + Permission_Denied_Text(Access_Facts(device));
     case ENOENT:
     case ENODEV:
     case ENXIO: return text + "no such device";
@@ -66,9 +86,11 @@ void SerialLink::Open(const std::string& device)
         throw std::runtime_error("Cannot open serial port " + device + ": " + why);
     };
     if (!::isatty(fd)) fail("not a serial device");
-    // Exclusive use: another program holding the port keeps us out, and we keep it out.
+    // Exclusive use: another program holding the port keeps us out, and we keep it out. An
+    // advisory lock ends with the process however it ends; the terminal's exclusive flag
+    // (TIOCEXCL) would outlive a killed tool while anyone else holds the line open, and lock
+    // the port against the next run.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail("the port is in use by another program");
-    ::ioctl(fd, TIOCEXCL);
 
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) fail(std::string("settings refused: ") + std::strerror(errno));
@@ -95,11 +117,7 @@ void SerialLink::Open(const std::string& device)
 void SerialLink::Close()
 {
     std::lock_guard guard(Port->Lock);
-    if (Port->Fd >= 0) {
-        // The exclusive flag outlives us when someone else still holds the line open.
-        ::ioctl(Port->Fd, TIOCNXCL);
-        ::close(Port->Fd);
-    }
+    if (Port->Fd >= 0) ::close(Port->Fd);
     Port->Fd = -1;
 }
 

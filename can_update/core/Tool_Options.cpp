@@ -84,12 +84,13 @@ std::string Tool_Usage()
            "  PORT          ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path\n"
            "  CAN_INDEX     0 scans the bit rates; 1..11 = 5000 .. 1000000 bit/s (8 = 250000)\n"
            "  FW FR PW PR   write firmware / read it back / write bank_PG.bin and bank_Polls.bin /\n"
-           "                read them back; any other word (e.g. NO) skips the step\n\n"
+           "                read them back; NO skips the step (--batch refuses any other word)\n\n"
            "Options (anywhere on the line):\n"
            + Options_Help(Table)
            + "\nEach run appends one JSON line to LOG/updates.jsonl in the workspace.\n"
              "Exit status with --batch, --verify and --read:\n"
              "  0 every requested step ended OK        3 the port or the adapter failed\n"
              "  1 a step failed on the device          4 no device answered\n"
-             "  2 wrong usage                          5 the device differs from the file (read-back, verify)\n";
+             "  2 wrong usage                          5 the device differs from the file (read-back, verify)\n"
+             "  6 stopped by SIGINT, SIGTERM or SIGHUP after the block in hand (a second signal ends it at once)\n";
 }

@@ -88,6 +88,7 @@ public:
     // Asked from the window thread: the running request ends as failed once the block in hand
     // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
+    bool Stop_Requested() const { return Stopping; }
 
     // --- the boot loader, in the calling thread while no request runs ---
     int SearchDevice(int index);

@@ -1,5 +1,6 @@
 #pragma once
 // The update tool's eight positional arguments.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,20 @@ struct UpdateArgs {
     bool Requests_Something() const { return DoFirmwareWrite || DoProjectWrite; }
 };
 
-// An empty argument ends the list; at most eight are read.
+// An empty argument ends the list; at most eight are read. The window's automatic mode reads
+// its arguments so leniently: a word other than FW, FR, PW, PR means no, an index that is not a
+// number searches nothing.
 UpdateArgs Parse_Update_Args(const std::vector<std::string>& args);
+
+// The same eight arguments after --batch, read strictly, so that a mistake is refused before the
+// port is opened: exactly eight, a port, a CAN index (Parse_Can_Index), FW|NO FR|NO PW|NO PR|NO
+// in any letter case, something requested, and no empty file or folder for a requested step.
+// Nothing, with the reason, when they are not that.
+std::optional<UpdateArgs> Parse_Batch_Args(const std::vector<std::string>& args, std::string& error);
+
+// The CAN_INDEX of the command-line modes: 0 (search the bit rate) or the index of a bit rate
+// (1..11). Nothing, with the reason, for anything else.
+std::optional<int> Parse_Can_Index(const std::string& text, std::string& error);
 
 // The folder of the project images with its separator, to which the file names are appended:
 // the configurator passes it so, but a folder given without one is taken too.

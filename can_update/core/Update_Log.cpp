@@ -1,19 +1,17 @@
 #include "Update_Log.h"
 
 #include "Local_Host.h"
+#include "Output_File.h"
 #include "Path_Text.h"
 #include "Ports.h"
 #include "Project_Version.h"
 #include "Sha256.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,6 +83,11 @@ Json_Object Record_Fields(const Update_Record& r)
     std::vector<std::string> notes;
     for (const std::string& n : r.Notes) notes.push_back(Json_String(n));
     o.Raw("notes", Json_Array(notes));
+    if (!r.Warnings.empty()) {
+        std::vector<std::string> warnings;
+        for (const std::string& w : r.Warnings) warnings.push_back(Json_String(w));
+        o.Raw("warnings", Json_Array(warnings));
+    }
     if (!r.Error.empty()) o.Text("error", r.Error);
     for (const auto& [name, json] : r.Extra) o.Raw(name, json);
     o.Number("exit_code", r.Exit);
@@ -99,17 +102,16 @@ std::string Append_Log_Line(const std::string& path, const std::string& line)
     const fs::path parent = Path_Of(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) return "Cannot create the log folder " + Text_Of(parent) + ": " + ec.message();
+    Output_File log;
+    if (std::string why = log.Open(path, Output_File::Mode::Append); !why.empty())
+        return "Cannot write the log " + path + ": " + why;
     // One write of the whole line to a file opened for appending: lines of tools that run at
-    // the same time do not interleave.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) return "Cannot write the log " + path + ": " + std::strerror(errno);
-    const std::string text = line + "\n";
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    const int write_errno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (n != static_cast<ssize_t>(text.size()))
-        return "Cannot write the log " + path + ": " + (n < 0 ? std::strerror(write_errno) : "the line was cut short");
-    if (!closed) return "Cannot write the log " + path + ": " + std::strerror(errno);
+    // the same time do not interleave. A line left broken (a crash, a full disk) is ended first,
+    // so that this one stays a line of its own.
+    const std::string text = (log.Ends_Line() ? "" : "\n") + line + "\n";
+    std::string why = log.Write(text);
+    if (std::string closed = log.Close(); why.empty()) why = closed;
+    if (!why.empty()) return "Cannot write the log " + path + ": " + why;
     return {};
 }
 

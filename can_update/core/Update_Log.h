@@ -53,6 +53,7 @@ struct Update_Record {
     std::vector<Step> Steps;
     std::optional<Difference> First_Difference;
     std::vector<std::string> Notes;
+    std::vector<std::string> Warnings;  // what went wrong beside the run without failing it
     std::string Error;
     std::vector<std::pair<std::string, std::string>> Extra;  // further fields, already JSON
     int Exit = 0;

@@ -4,29 +4,15 @@
 
 #include "Compare_Files.h"
 #include "Path_Text.h"
-#include "Tool_Integer.h"
+#include "Temporary_File.h"
+#include "Update_Args.h"
 #include "Update_Checks.h"
 
 #include <filesystem>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
-// A read-back copy for a comparison: a new file of this user's in the temporary folder,
-// because the file compared with may lie in a folder this user cannot write. Empty when none
-// could be made.
-std::string Temporary_Copy_Path()
-{
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "can20958_verify_XXXXXX").string();
-    const int fd = ec ? -1 : ::mkstemp(pattern.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return pattern;
-}
-
 class Verify_Run : public Reading_Run {
 public:
     Verify_Run(const Verify_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Reading_Run(q.Port, q.Can_Index, w, h), Q(q) {}
@@ -43,9 +29,10 @@ public:
         }
         if (!Reach_Device()) return Done(firmware, project);
         Guard_Link([&] {
-            if (firmware) Verify_Firmware();
-            if (project) Verify_Project();
+            if (firmware && !Stop_Here()) Verify_Firmware();
+            if (project && !Stop_Here()) Verify_Project();
             Start_Application();
+            Stopped_End();
         });
         return Done(firmware, project);
     }
@@ -124,13 +111,14 @@ private:
     // Reads the area back and compares it with the file; false after a failure or difference.
     bool Compare(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size)
     {
-        Read_Back_Copy copy(Temporary_Copy_Path());
-        if (copy.Path.empty()) {
-            Fail(line, Step_Status::Error, "Cannot create a temporary file for the read-back in the temporary folder");
+        // In the temporary folder: the file compared with may lie in a folder this user cannot write.
+        Temporary_File copy("can20958_verify_", ".b79");
+        if (copy.Path().empty()) {
+            Fail(line, Step_Status::Error, copy.Error());
             return false;
         }
-        if (!Read_Area(line, kind, size, copy.Path)) return false;
-        const Compare_Result c = Compare_Files_Detail(path, copy.Path);
+        if (!Read_Area(line, kind, size, copy.Path())) return false;
+        const Compare_Result c = Compare_Files_Detail(path, copy.Path());
         if (c.Equal) return true;
         const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
         Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
@@ -148,8 +136,18 @@ std::optional<Verify_Request> Parse_Verify_Args(const std::vector<std::string>& 
                 std::to_string(args.size()) + " given";
         return std::nullopt;
     }
-    Verify_Request q{args[0], Tool_Integer(args[1]).value_or(-1), args[2] == "-" ? "" : args[2],
-                     args[3] == "-" ? "" : args[3]};
+    if (args[0].empty()) {
+        error = "--verify needs a port (PORT), not an empty argument";
+        return std::nullopt;
+    }
+    const std::optional<int> index = Parse_Can_Index(args[1], error);
+    if (!index) return std::nullopt;
+    if (args[2].empty() || args[3].empty()) {
+        error = std::string("--verify needs ") + (args[2].empty() ? "a firmware file (FIRMWARE_FILE)" : "a project folder (PROJECT_FOLDER/)") +
+                " or - to skip it, not an empty argument";
+        return std::nullopt;
+    }
+    Verify_Request q{args[0], *index, args[2] == "-" ? "" : args[2], args[3] == "-" ? "" : args[3]};
     if (q.Firmware_File.empty() && q.Project_Folder.empty()) {
         error = "Nothing to verify: both the firmware file and the project folder are \"-\"";
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "Wire_Trace.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -11,8 +10,8 @@ constexpr auto Write_Period = std::chrono::milliseconds(200);
 
 Wire_Trace::Wire_Trace(const std::string& path) : Path(path), Start(std::chrono::steady_clock::now())
 {
-    File = std::fopen(path.c_str(), "w");
-    if (!File) throw std::runtime_error("Cannot write the trace file " + path + ": " + std::strerror(errno));
+    if (std::string why = File.Open(path, Output_File::Mode::Replace); !why.empty())
+        throw std::runtime_error("Cannot write the trace file " + path + ": " + why);
     Writer = std::thread([this] { Write_Loop(); });
 }
 
@@ -24,7 +23,7 @@ Wire_Trace::~Wire_Trace()
     }
     Wake.notify_all();
     Writer.join();
-    std::fclose(File);
+    File.Close();
 }
 
 void Wire_Trace::Record(char direction, std::string_view bytes)
@@ -79,9 +78,13 @@ void Wire_Trace::Write_Entries(std::vector<Entry>& entries)
     }
     entries.clear();
     if (text.empty()) return;
-    if (std::fwrite(text.data(), 1, text.size(), File) != text.size() || std::fflush(File) != 0) {
+    {
         std::lock_guard lock(Lock);
-        if (Failure.empty()) Failure = "Cannot write the trace file " + Path + ": " + std::strerror(errno);
+        if (!Failure.empty()) return;
+    }
+    if (std::string why = File.Write(text); !why.empty()) {
+        std::lock_guard lock(Lock);
+        Failure = "Cannot write the trace file " + Path + ": " + why;
     }
 }
 

@@ -9,9 +9,10 @@
 // \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
 // delays what is sent.
+#include "Output_File.h"
+
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@
 
 class Wire_Trace {
 public:
-    // Creates (or empties) the file; throws std::runtime_error naming it when that fails.
+    // Creates (or empties) the file, or opens the pipe, as Output_File does; throws
+    // std::runtime_error naming it when that fails.
     explicit Wire_Trace(const std::string& path);
     // Writes what is left and closes the file.
     ~Wire_Trace();
@@ -34,7 +36,8 @@ public:
 
     // Writes everything recorded so far and waits until it is in the file.
     void Flush();
-    // Why the file could not be written, once something failed; empty while all is well.
+    // Why the file could not be written, once something failed; empty while all is well. After
+    // a failure (a reader that quit) the entries are dropped: the run goes on without its trace.
     std::string Error();
 
     const std::string Path;
@@ -53,7 +56,7 @@ private:
     void Write_Entries(std::vector<Entry>& entries);
 
     const std::chrono::steady_clock::time_point Start;
-    std::FILE* File = nullptr;
+    Output_File File;
     std::mutex Lock;
     std::condition_variable Wake, Written;
     std::vector<Entry> Queue;

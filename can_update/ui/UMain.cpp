@@ -5,6 +5,7 @@
 #include "Manual_Firmware.h"
 #include "Ports.h"
 #include "Project_Header.h"
+#include "Run_Summary.h"
 #include "SerialLink.h"
 #include "Widgets.h"
 
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace {
 // The worker opens the port at once; the window waits for its outcome this long at most.
@@ -232,6 +235,12 @@ void TFMain::Build()
     a->addWidget(StaticText1, row + 1, 1, Qt::AlignRight);
     top->addWidget(Panel_Auto);
 
+    L_Run_Result = Named(new QLabel(this), "L_Run_Result");
+    L_Run_Result->setWordWrap(true);
+    L_Run_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Run_Result->hide();
+    top->addWidget(L_Run_Result);
+
     L_Run_Note = Named(new QLabel(this), "L_Run_Note");
     L_Run_Note->setWordWrap(true);
     L_Run_Note->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -325,11 +334,28 @@ void TFMain::Add_Note(const QString& text)
     const QString before = L_Run_Note->text();
     L_Run_Note->setText(before.isEmpty() ? text : before + QLatin1Char('\n') + text);
     L_Run_Note->show();
+    Fit_Notes();
+}
+
+void TFMain::Clear_Note()
+{
+    L_Run_Note->clear();
+    L_Run_Note->hide();
+    Fit_Notes();
+}
+
+void TFMain::Fit_Notes()
+{
     const QMargins m = layout()->contentsMargins();
-    const int height = L_Run_Note->heightForWidth(Base_Size.width() - m.left() - m.right());
-    // The note takes exactly its lines, so the panels above keep the room they had.
-    L_Run_Note->setFixedHeight(height);
-    setFixedSize(Base_Size.width(), Base_Size.height() + height + layout()->spacing());
+    int extra = 0;
+    for (QLabel* label : {L_Run_Result, L_Run_Note}) {
+        if (label->isHidden()) continue;
+        // Each takes exactly its lines, so the panels above keep the room they had.
+        const int height = label->heightForWidth(Base_Size.width() - m.left() - m.right());
+        label->setFixedHeight(height);
+        extra += height + layout()->spacing();
+    }
+    setFixedSize(Base_Size.width(), Base_Size.height() + extra);
     Repaint();
 }
 
@@ -465,17 +491,30 @@ void TFMain::T_Avvio_AutoTimer()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     struct Finish {
         TFMain& W;
+        std::chrono::steady_clock::time_point Began = std::chrono::steady_clock::now();
         ~Finish()
         {
             W.Run_Finished = true;
             W.Show_Final_Status();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Began);
+            W.L_Run_Result->setText(QString::fromStdString(Run_Summary(W.Last_Run, W.Args, ms.count())));
+            W.L_Run_Result->setStyleSheet(Colour_Style(W.Last_Run.Success ? Rgb{0, 128, 0} : Rgb{160, 0, 0}));
+            W.L_Run_Result->show();
+            W.Fit_Notes();
         }
     } finish{*this};
     USB_CAN = New_Worker();
     Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
     Window_Host host(*this);
     host.Log = &log;
-    RunAutomatic(Args, *USB_CAN, host);  // the host keeps the result in Last_Run, also after an error
+    try {
+        RunAutomatic(Args, *USB_CAN, host);  // the host keeps the result in Last_Run, also after an error
+    } catch (const LinkError& e) {
+        // A port that did not open: why, and how to fix it, stay on the panel after the error box.
+        if (USB_CAN->Opened != 1) Add_Note(QString::fromStdString(e.what()));
+        Connected = false;
+        throw;
+    }
     Connected = USB_CAN->Opened == 1;
 }
 
@@ -502,6 +541,7 @@ std::string TFMain::Selected_Port() const
 void TFMain::Btn_ConnectClick()
 {
     if (USB_CAN) Btn_DisconnectClick();
+    Clear_Note();  // what an earlier attempt said no longer holds
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     USB_CAN = New_Worker();
     const QVariant stable = CB_COMPort_List->currentData(Stable_Role);
@@ -515,8 +555,10 @@ void TFMain::Btn_ConnectClick()
         return;
     }
     LStatusCOMPort->setText(QStringLiteral("Error!!"));
-    // Why the port did not open (such as "permission denied") is kept at hand.
+    // Why the port did not open (such as "permission denied") and the fix are shown under the
+    // panels; the tooltip keeps them at hand.
     LStatusCOMPort->setToolTip(QString::fromStdString(open.Error));
+    Add_Note(QString::fromStdString(open.Error));
     USB_CAN.reset();
     Connected = false;
 }
@@ -646,6 +688,18 @@ void TFMain::LbButton5Click()
     }
     Log_Manual(log, "firmware", result, result == "Update Done" ? Exit_Code::OK : Exit_Code::Step_Failed);
     Repaint();
+}
+
+void TFMain::Stop_And_Close(const QString& cause)
+{
+    if (!Busy()) {
+        close();
+        return;
+    }
+    if (Close_Pending) return;
+    Close_Pending = true;
+    if (USB_CAN) USB_CAN->Request_Stop();
+    Add_Note(cause + QStringLiteral(": ") + QString::fromLatin1(Closing_Note));
 }
 
 void TFMain::closeEvent(QCloseEvent* event)

@@ -95,8 +95,12 @@ public:
     QProgressBar* ProgressBar1;
     QLabel* StaticText1;
     QLabel* L_Nothing_To_Do;  // arguments that request neither FW nor PW
+    // Under the automatic panel once the run has ended: one line with its duration, the bit
+    // rate and what became of each step.
+    QLabel* L_Run_Result;
     // Below everything, shown when there is something to say: why a step failed, what the
-    // device was left in, that the window closes once the running step ends.
+    // device was left in, that the window closes once the running step ends, why a port
+    // did not open and how to fix it.
     QLabel* L_Run_Note;
 
     QTimer* T_Auto;
@@ -108,6 +112,9 @@ public:
     std::unique_ptr<TUSB_CAN> USB_CAN;
 
     bool Busy() const { return Busy_Count > 0; }
+    // A request to stop from outside (a signal, named by `cause`): as a close answered Yes,
+    // without the question: the operation stops after the block in hand, then the window closes.
+    void Stop_And_Close(const QString& cause);
     bool Close_Pending = false;  // the user asked to close while an operation ran
     bool Run_Finished = false;  // the automatic run has ended (or stopped on an error)
     Auto_Run_Result Last_Run;
@@ -130,6 +137,9 @@ private:
     void Show_Final_Status();
     // Adds a line to L_Run_Note and makes room for it below the window's fixed layout.
     void Add_Note(const QString& text);
+    void Clear_Note();
+    // The fixed size: the laid-out panels and, below them, exactly the lines of the result and the note.
+    void Fit_Notes();
     // After a link failure in the manual window: the port is gone, and no step is running.
     void Link_Lost();
     // A log that could not be written is said under the panels; the operation goes on.

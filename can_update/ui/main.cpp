@@ -2,6 +2,7 @@
 // and batch mode run without a display.
 #include "Batch_Run.h"
 #include "Project_Version.h"
+#include "Stop_Signals.h"
 #include "Tool_Options.h"
 #include "UMain.h"
 #include "Update_Application.h"
@@ -9,10 +10,15 @@
 #include "Wire_Trace.h"
 #include "Workspace.h"
 
+#include <QTimer>
+
 #include <iostream>
 #include <memory>
 
 namespace {
+// How often the window looks for a stop signal: far below a block's time.
+constexpr int Stop_Watch_Ms = 100;
+
 // The log of the runs: --no-log, --log FILE, else LOG/updates.jsonl of the workspace.
 Log_Target Log_Of(const Tool_Command& command, const Workspace& workspace)
 {
@@ -30,6 +36,8 @@ Batch_Mode Mode_Of(Tool_Action action)
 
 int main(int argc, char** argv)
 {
+    // A trace or an output whose reader quits must not end the tool in the middle of a flash.
+    Ignore_Broken_Pipes();
     const Tool_Command command = Read_Tool_Command_Line(Tool_Arguments(argc, argv));
     switch (command.action) {
     case Tool_Action::Usage_Error:
@@ -53,6 +61,8 @@ int main(int argc, char** argv)
         settings.Repeat = command.repeat;
         settings.Log = Log_Of(command, workspace);
         settings.Trace_File = command.trace_file;
+        Catch_Stop_Signals();
+        settings.Stop_Signal = Stop_Signal;
         return Run_Batch(settings, {std::cin, std::cout, std::cerr});
     }
     case Tool_Action::Window:
@@ -84,6 +94,16 @@ int main(int argc, char** argv)
     // The window looks for master/Sim209xx.sim in the folder it is given: the workspace.
     TFMain window(command.positional, workspace.Dir);
     window.Set_Recording(Log_Of(command, workspace), trace.get());
+    // A signal closes the window as a confirmed close does: after the block in hand.
+    Catch_Stop_Signals();
+    QTimer stop_watch;
+    QObject::connect(&stop_watch, &QTimer::timeout, [&] {
+        const std::string cause = Stop_Signal();
+        if (cause.empty()) return;
+        stop_watch.stop();
+        window.Stop_And_Close(QString::fromStdString(cause));
+    });
+    stop_watch.start(Stop_Watch_Ms);
     window.show();
     return app.exec();
 }

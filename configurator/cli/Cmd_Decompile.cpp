@@ -19,7 +19,8 @@ namespace {
 
 const char* const Decompile_Usage =
     "Usage: struttorc decompile [--force] PG_FILE POLLS_FILE DIR\n"
-    "  Rebuilds ParGen.xml, var.xml and var2.xml in DIR (created when missing) from a bank_PG.bin\n"
+    "  Rebuilds ParGen.xml, var.xml and var2.xml in DIR (created when missing; the name of a\n"
+    "  configuration in the workspace stands for its folder) from a bank_PG.bin\n"
     "  and a bank_Polls.bin, so that compiling DIR gives back both images byte for byte.\n"
     "  Requests are split into read and write tables by function code; mnemonics are left empty.\n"
     "  Existing files in DIR are replaced only with --force.\n"
@@ -53,7 +54,9 @@ int Decompile(const Command_Args& args, std::ostream& out, std::ostream& err)
         err << Decompile_Usage;
         return 2;
     }
-    const fs::path dir = Path_Of(positional[2]);
+    // DIR may name a configuration of the workspace; any other DIR is a folder to make.
+    std::string unused;
+    const fs::path dir = Path_Of(Configuration_Folder(positional[2], unused).value_or(positional[2]));
     try {
         const std::string pg = Read_Regular_File(Path_Of(positional[0]), PG_Image_Size);
         const std::string polls = Read_Regular_File(Path_Of(positional[1]), Max_Polls * Poll_Record_Size);

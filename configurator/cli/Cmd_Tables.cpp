@@ -3,8 +3,10 @@
 
 #include "Atomic_File.h"
 #include "Path_Text.h"
+#include "Program_State.h"
 #include "Regular_File.h"
 #include "Request_Csv.h"
+#include "Settings_File.h"
 #include "ULanguage.h"
 
 #include <filesystem>
@@ -17,15 +19,21 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const Export_Usage =
-    "Usage: struttorc export DIR read|write [FILE]\n"
+    "Usage: struttorc export [--no-bom] [--labels] DIR read|write [FILE]\n"
     "  Writes the read-request table (var.xml) or the write-request table (var2.xml) of the\n"
-    "  configuration folder DIR as CSV to FILE, or to standard output without FILE or with \"-\".\n"
+    "  configuration folder DIR (or the configuration of that name in the workspace) as CSV to\n"
+    "  FILE, or to standard output without FILE or with \"-\". The file starts with a UTF-8\n"
+    "  byte-order mark, so that spreadsheets read it as UTF-8; --no-bom leaves it out.\n"
+    "  --labels heads the columns with the table window's titles in the workspace's language\n"
+    "  instead of the attribute names (import takes both).\n"
     "  Exit 0 on success, 1 when the table file cannot be read or FILE cannot be written.\n";
 
 const char* const Import_Usage =
     "Usage: struttorc import DIR read|write FILE\n"
     "  Replaces the read-request table (var.xml) or the write-request table (var2.xml) of the\n"
-    "  configuration folder DIR with the rows of the CSV file FILE (\"-\": standard input).\n"
+    "  configuration folder DIR (or the configuration of that name in the workspace) with the\n"
+    "  rows of the CSV file FILE (\"-\": standard input).\n"
+    "  The header line names the columns by attribute name or by the table window's title.\n"
     "  Every row must pass the checks of the table window's OK; otherwise nothing is written.\n"
     "  Exit 0 on success, 1 on bad data (the error names the CSV line and the rule).\n";
 
@@ -39,6 +47,22 @@ std::optional<Request_Kind> Kind_Of(const std::string& word)
 fs::path Table_File(const fs::path& dir, Request_Kind kind)
 {
     return dir / (kind == Request_Kind::Read ? "var.xml" : "var2.xml");
+}
+
+// The table window's column titles in the language the configurator of this workspace shows.
+std::vector<std::string> Window_Titles(Request_Kind kind)
+{
+    const Workspace& w = Struttorc_Workspace();
+    Program_State state;
+    Apply_Setting_Defaults(state);
+    const std::string settings = Join_Path(w.Settings_Dir, Settings_File_Name);
+    std::error_code ec;
+    if (fs::exists(Path_Of(settings), ec)) Read_Settings(settings, state);  // a file it skips leaves the defaults
+    std::vector<std::string> dirs{Join_Path(w.Dir, "LANGUAGE")};
+    if (!w.Shared_Language_Dir.empty()) dirs.push_back(w.Shared_Language_Dir);
+    Message_Catalogue catalogue;
+    Rebuild_Catalogue(catalogue, dirs, state.Language);
+    return Request_Column_Titles(kind, [&](int entry) { return catalogue.Get(entry); });
 }
 
 // Usage: --help prints it and succeeds; a wrong call prints it with the reason and gives 2.
@@ -60,17 +84,33 @@ int Usage(const Command_Args& args, const char* usage, std::size_t min_args, std
     return -1;
 }
 
-int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
+// The configuration's folder; nothing, with the reason said, when the argument names none.
+std::optional<fs::path> Folder_Of(const std::string& arg, std::ostream& err, const char* name)
 {
+    std::string why;
+    const std::optional<std::string> folder = Configuration_Folder(arg, why);
+    if (!folder) err << "struttorc " << name << ": " << why << "\n";
+    return folder ? std::optional<fs::path>(Path_Of(*folder)) : std::nullopt;
+}
+
+int Export(const Command_Args& given, std::ostream& out, std::ostream& err)
+{
+    Csv_Style style;
+    bool labels = false;
+    Command_Args args;
+    for (const std::string& arg : given) {
+        if (arg == "--no-bom") style.bom = false;
+        else if (arg == "--labels") labels = true;
+        else args.push_back(arg);
+    }
     if (const int code = Usage(args, Export_Usage, 2, 3, out, err, "export"); code >= 0) return code;
-    const fs::path dir = Path_Of(args[0]);
+    const std::optional<fs::path> folder = Folder_Of(args[0], err, "export");
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
     const Request_Kind kind = *Kind_Of(args[1]);
     try {
-        if (!fs::is_directory(dir)) {
-            err << "struttorc export: \"" << Text_Of(dir) << "\" is not a folder\n";
-            return 1;
-        }
-        const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind);
+        if (labels) style.titles = Window_Titles(kind);
+        const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind, style);
         if (args.size() == 3 && args[2] != "-") {
             Refuse_Read_Only(Path_Of(args[2]));
             Write_File_Atomic(Path_Of(args[2]), csv.bytes);
@@ -89,14 +129,12 @@ int Export(const Command_Args& args, std::ostream& out, std::ostream& err)
 int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
 {
     if (const int code = Usage(args, Import_Usage, 3, 3, out, err, "import"); code >= 0) return code;
-    const fs::path dir = Path_Of(args[0]);
+    const std::optional<fs::path> folder = Folder_Of(args[0], err, "import");
+    if (!folder) return 1;
+    const fs::path& dir = *folder;
     const Request_Kind kind = *Kind_Of(args[1]);
     const std::string& source = args[2];
     try {
-        if (!fs::is_directory(dir)) {
-            err << "struttorc import: \"" << Text_Of(dir) << "\" is not a folder\n";
-            return 1;
-        }
         std::string bytes;
         if (source == "-") {
             bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -107,7 +145,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
         } else {
             bytes = Read_Regular_File(Path_Of(source), Max_Csv_Bytes);
         }
-        const Csv_Import result = Import_Request_Csv(bytes, kind, Table_File(dir, kind));
+        const Csv_Import result = Import_Request_Csv(bytes, kind, Table_File(dir, kind), Window_Titles(kind));
         if (result.error) {
             Message_Catalogue catalogue;
             catalogue.Load_Builtin();
@@ -125,7 +163,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
     }
 }
 
-const Register_Command export_command{"export", "DIR read|write [FILE]",
+const Register_Command export_command{"export", "[--no-bom] [--labels] DIR read|write [FILE]",
                                       "write the read or write requests of DIR as CSV (for spreadsheets)", &Export};
 const Register_Command import_command{"import", "DIR read|write FILE",
                                       "replace the read or write requests of DIR by the rows of a CSV file, "

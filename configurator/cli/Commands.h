@@ -5,6 +5,7 @@
 #include "Workspace.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ std::vector<Command>& Command_Registry();
 
 // The workspace struttorc works in: the configurator's own, or --workspace DIR.
 const Workspace& Struttorc_Workspace();
+
+// The folder of a configuration as a command's argument names it: a path to a folder, else
+// the name of a configuration of the workspace ("Plant A pumps"). Nothing when it is neither;
+// `error` then says why, with "did you mean" for a near name.
+std::optional<std::string> Configuration_Folder(const std::string& arg, std::string& error);
 
 struct Register_Command {
     Register_Command(const char* name, const char* usage, const char* summary,

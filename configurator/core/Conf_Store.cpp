@@ -1,10 +1,12 @@
 #include "Conf_Store.h"
 
+#include "Entry_Name.h"
 #include "File_Names.h"
 #include "Path_Text.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 
 namespace fs = std::filesystem;
 
@@ -90,4 +92,53 @@ int Preselect_Conf(const std::vector<std::string>& sl, const std::string& active
     if (i >= 0)
         return i;
     return sl.empty() ? -1 : 0;
+}
+
+namespace {
+
+// Edits that turn one name into the other, letter case aside.
+std::size_t Edit_Distance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = Upper(a[i - 1]) == Upper(b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+std::optional<std::string> Nearest_Name(const std::vector<std::string>& names, const std::string& typed)
+{
+    if (const int same = Search_Open_Conf(names, typed); same >= 0) return names[static_cast<std::size_t>(same)];
+    const std::size_t limit = std::clamp<std::size_t>(typed.size() / 4, 1, 3);
+    std::optional<std::string> best;
+    std::size_t best_distance = limit + 1;
+    for (const std::string& name : names)
+        if (const std::size_t d = Edit_Distance(name, typed); d < best_distance) {
+            best = name;
+            best_distance = d;
+        }
+    return best;
+}
+
+std::optional<std::string> Find_Configuration(const std::string& projects_dir, const std::string& arg,
+                                              std::string& error)
+{
+    std::error_code ec;
+    if (fs::is_directory(Path_Of(arg), ec)) return arg;
+    if (Is_Entry_Name(arg) && fs::is_directory(Path_Of(Join_Path(projects_dir, arg)), ec))
+        return Join_Path(projects_dir, arg);
+    error = "\"" + arg + "\" is neither a folder nor a configuration in " + projects_dir;
+    if (auto near = Nearest_Name(Load_Existing_Configuration(projects_dir), arg))
+        error += "; did you mean \"" + *near + "\"?";
+    return std::nullopt;
 }

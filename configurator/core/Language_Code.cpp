@@ -57,3 +57,20 @@ std::string Language_Code(std::string_view language)
         if (Same_Name(language, known.name)) return known.code;
     return {};
 }
+
+std::string Language_Of_Locale(std::string_view locale, const std::vector<std::string>& languages)
+{
+    // language[_COUNTRY][.codeset][@modifier], or the same with "-" as a locale name has it
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    std::string full(locale);
+    std::replace(full.begin(), full.end(), '-', '_');
+    const std::string language = full.substr(0, full.find('_'));
+    if (language.empty() || language == "C" || language == "POSIX") return {};
+    for (const std::string& name : languages)
+        if (Language_Code(name) == full) return name;
+    for (const std::string& name : languages) {
+        const std::string code = Language_Code(name);
+        if (!code.empty() && code.substr(0, code.find('_')) == language) return name;
+    }
+    return {};
+}

@@ -2,6 +2,8 @@
 
 #include "Blank_Trim.h"
 #include "Entry_Name.h"
+#include "Language_Code.h"
+#include "Language_List.h"
 #include "Path_Text.h"
 #include "Settings_File.h"
 #include "ULanguage.h"
@@ -51,7 +53,7 @@ std::vector<std::string> Language_Dirs(const Program_State& state)
 }
 
 std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catalogue, const std::string& program_dir,
-                                  const Workspace& workspace)
+                                  const Workspace& workspace, const std::string& system_locale)
 {
     std::vector<std::string> notices;
     std::string dir = program_dir;
@@ -76,9 +78,13 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
 
     state.Conf_Name.clear();
     std::error_code ec;
-    if (!fs::exists(Path_Of(state.Settings_Path), ec))
+    if (!fs::exists(Path_Of(state.Settings_Path), ec)) {
         Apply_Setting_Defaults(state);
-    else if (auto skipped = Read_Settings(state.Settings_Path, state))
+        std::vector<std::string> languages;
+        for (const std::string& file : Create_Lang_List(Language_Dirs(state))) languages.push_back(Lang_Name(file));
+        if (std::string system = Language_Of_Locale(system_locale, languages); !system.empty())
+            state.Language = system;
+    } else if (auto skipped = Read_Settings(state.Settings_Path, state))
         notices.push_back(std::move(*skipped));
 
     state.Main_Caption = Main_Caption_Text;

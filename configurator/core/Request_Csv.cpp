@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::string_view Csv_Line_End = "\r\n";
+constexpr std::string_view Utf8_Bom = "\xEF\xBB\xBF";
 
 bool Same_Name(std::string_view a, std::string_view b)
 {
@@ -39,16 +40,27 @@ bool All_Blank(const std::vector<std::string>& fields)
 
 } // namespace
 
-Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::string>>& rows)
+std::vector<std::string> Request_Column_Titles(Request_Kind kind, const std::function<std::string(int entry)>& catalogue)
+{
+    std::vector<std::string> titles;
+    for (const Request_Column& column : Request_Columns(kind)) titles.emplace_back(Trim_Blanks(catalogue(column.header_entry)));
+    return titles;
+}
+
+Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::string>>& rows, const Csv_Style& style)
 {
     std::vector<std::string> header;
-    for (const Request_Column& column : Request_Columns(kind)) header.emplace_back(column.attribute);
-    Csv_Export out{Csv_Line(header, ',', Csv_Line_End), static_cast<int>(rows.size())};
+    for (const Request_Column& column : Request_Columns(kind)) {
+        const auto index = static_cast<std::size_t>(column.column - 1);
+        header.emplace_back(index < style.titles.size() ? style.titles[index] : column.attribute);
+    }
+    Csv_Export out{std::string(style.bom ? Utf8_Bom : "") + Csv_Line(header, ',', Csv_Line_End),
+                   static_cast<int>(rows.size())};
     for (const std::vector<std::string>& row : rows) out.bytes += Csv_Line(row, ',', Csv_Line_End);
     return out;
 }
 
-Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind kind)
+Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind kind, const Csv_Style& style)
 {
     std::vector<std::vector<std::string>> rows;
     if (std::filesystem::exists(file)) {
@@ -67,18 +79,18 @@ Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind
             rows.push_back(std::move(values));
         }
     }
-    return Request_Csv(kind, rows);
+    return Request_Csv(kind, rows, style);
 }
 
-Csv_Export Request_Csv_From_Table(const Request_Table& table)
+Csv_Export Request_Csv_From_Table(const Request_Table& table, const Csv_Style& style)
 {
     std::vector<std::vector<std::string>> rows;
     const int used = table.Used_Rows();
     for (int row = 1; row <= used; ++row) rows.push_back(Request_Row_Values(table, row));
-    return Request_Csv(table.Kind(), rows);
+    return Request_Csv(table.Kind(), rows, style);
 }
 
-Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind)
+Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, const std::vector<std::string>& titles)
 {
     using namespace Transfer_Entry;
     Csv_Import result(kind);
@@ -108,8 +120,14 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind)
         const std::string name(Trim_Blanks(field));
         int column = 0;
         if (!name.empty()) {
-            const auto found = std::find_if(columns.begin(), columns.end(),
-                                            [&](const Request_Column& c) { return Same_Name(name, c.attribute); });
+            // An attribute name first, then a column title: built-in, or as the caller's language has it.
+            auto found = std::find_if(columns.begin(), columns.end(),
+                                      [&](const Request_Column& c) { return Same_Name(name, c.attribute); });
+            if (found == columns.end())
+                found = std::find_if(columns.begin(), columns.end(), [&](const Request_Column& c) {
+                    const auto index = static_cast<std::size_t>(c.column - 1);
+                    return Same_Name(name, c.header) || (index < titles.size() && Same_Name(name, titles[index]));
+                });
             if (found == columns.end()) {
                 result.error = Csv_Import_Error{header_line, Unknown_Column, name};
                 return result;
@@ -191,9 +209,10 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind)
     return result;
 }
 
-Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const std::filesystem::path& table_file)
+Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const std::filesystem::path& table_file,
+                              const std::vector<std::string>& titles)
 {
-    Csv_Import result = Request_Table_From_Csv(bytes, kind);
+    Csv_Import result = Request_Table_From_Csv(bytes, kind, titles);
     if (!result.error) Save_Request_File(table_file, result.table);
     return result;
 }

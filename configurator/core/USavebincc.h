@@ -27,8 +27,10 @@ struct TPollRec {
 };
 
 struct Param_Set {
-    std::uint32_t CAN_Bitrate = 250000;
-    std::uint32_t CAN_Bitrate_2 = 250000;
+    // A configuration without ParGen.xml compiles to what the communication window shows for
+    // it ("1000K"), so an image never holds a bit rate the user was not shown.
+    std::uint32_t CAN_Bitrate = 1000000;
+    std::uint32_t CAN_Bitrate_2 = 1000000;
     std::uint32_t Ser_Baudrate = 9600;
     std::uint32_t Parity = 0;
     std::uint32_t Time_Out = 1000;

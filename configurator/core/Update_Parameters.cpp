@@ -66,3 +66,12 @@ std::string Build_Update_Parameters(const Update_Choice& choice)
     s += Quote_Argument(choice.conf_dir + sep + "bin" + sep);
     return s;
 }
+
+bool Update_Tool_Present(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(Path_Of(path), ec);
+    constexpr fs::perms run = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return !ec && fs::is_regular_file(st) && (st.permissions() & run) != fs::perms::none;
+}

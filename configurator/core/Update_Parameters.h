@@ -28,6 +28,9 @@ std::string Build_Update_Parameters(const Update_Choice& choice);
 // end without naming them. Empty when everything is in place.
 std::vector<std::string> Missing_Update_Files(const Update_Choice& choice);
 
+// Whether the update tool at `path` is there to be started: a regular file that may be run.
+bool Update_Tool_Present(const std::string& path);
+
 // Names of the two tools beside the configurator (Executable_Name gives their file names).
 inline constexpr const char* CAN_Update_Tool = "CAN_20958_Update";
 inline constexpr const char* USB_Update_Tool = "USB_20958_Update";

@@ -11,6 +11,8 @@ struct App_Context {
     // The language the catalogue was last rebuilt for: the saved one at start-up, a picked one
     // after a confirmed pick (which is saved only by OK of the options window).
     std::string Texts_Language;
+    // The system's locale ("it_IT"), which picks the language of a first start; empty: English.
+    std::string System_Locale;
 
     QString Text(int index) const { return QString::fromStdString(catalogue.Get(index)); }
 };

@@ -99,6 +99,10 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
         }
     }
     setCurrentCell(0, 1);
+    // The table view sizes a column on a double click at its border whatever the options say;
+    // here only the option decides, through Grid_Header_DblClick, on the border and the title alike.
+    disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    Guarded_Connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
     Guarded_Connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
     Guarded_Connect(this, &QTableWidget::itemChanged, this, &Request_Grid::Grow_Column_For);
     Fit_Columns();

@@ -45,7 +45,8 @@ void Request_Window::Import_CSV()
     if (file.isEmpty()) return;
     Csv_Import imported(sga->Kind());
     try {
-        imported = Request_Table_From_Csv(Read_Regular_File(Path_Of(file.toStdString()), Max_Csv_Bytes), sga->Kind());
+        imported = Request_Table_From_Csv(Read_Regular_File(Path_Of(file.toStdString()), Max_Csv_Bytes), sga->Kind(),
+                                          Request_Column_Titles(sga->Kind(), [this](int entry) { return app_.catalogue.Get(entry); }));
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
         return;

@@ -5,7 +5,10 @@
 Struttor_Application::Struttor_Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The window class (X11) is the application name and the app id (Wayland) the menu entry's
+    // file name: docks group the windows under the entry (StartupWMClass).
     setApplicationName("Struttor");
+    setDesktopFileName(QStringLiteral("struttor"));
 }
 
 bool Struttor_Application::notify(QObject* receiver, QEvent* event)

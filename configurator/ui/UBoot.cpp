@@ -5,6 +5,8 @@
 #include "Ports.h"
 #include "Program_Options.h"
 #include "Program_State.h"
+#include "Update_History.h"
+#include "Update_Log_Reader.h"
 #include "Update_Parameters.h"
 #include "Window_Parts.h"
 
@@ -25,6 +27,7 @@ constexpr int Title_Height = 69;
 constexpr int Serial_Height = 51;
 constexpr int CAN_Height = 101;
 constexpr int Options_Height = 72;
+constexpr int Last_Update_Height = 40;
 constexpr int Button_Height = 40;
 // Port lists are wide enough for an adapter's name and serial number beside the port.
 constexpr int Port_List_Width = 380;
@@ -94,6 +97,11 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
     CB_Update_Options = Pick_List(P_Options, "CB_Update_Options", 22, 250);
     CB_Update_Option_Read_Back = New_Control<QCheckBox>(P_Options, "CB_Update_Option_Read_Back", {16, 50, 400, 20});
 
+    P_Last_Update = Panel(this, "P_Last_Update", Last_Update_Height);
+    L_Last_Update = Text_Label(P_Last_Update, "L_Last_Update", {16, 2, Client_Width - 32, Last_Update_Height - 4});
+    L_Last_Update->setWordWrap(true);
+    L_Last_Update->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     P_Button = Panel(this, "P_Button", Button_Height);
     Btn_Cancel = New_Control<QPushButton>(P_Button, "Btn_Cancel", {16, 6, 160, 28});
     Btn_Update = New_Control<QPushButton>(P_Button, "Btn_Update", {Client_Width - 16 - 200, 6, 200, 28});
@@ -105,7 +113,7 @@ TFBoot::TFBoot(App_Context& app, QWidget* parent)
     Guarded_Connect(Btn_CAN_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
     for (QComboBox* list : {CB_COM_Port, CB_CAN_COM_Port})
         Guarded_Connect(list, &QComboBox::activated, this, &TFBoot::Port_Chosen);
-    Fix_Client_Size(this, Client_Width, Title_Height + CAN_Height + Options_Height + Button_Height);
+    Fix_Client_Size(this, Client_Width, Title_Height + CAN_Height + Options_Height + Last_Update_Height + Button_Height);
 }
 
 TFBoot::~TFBoot() = default;
@@ -164,8 +172,11 @@ void TFBoot::FormShow()
     QWidget* port_panel = can ? P_CAN : P_Serial;
     (can ? P_Serial : P_CAN)->hide();
     port_panel->show();
+    // Only our CAN tool keeps a log; the USB tool's updates are not known here.
+    P_Last_Update->setVisible(can);
     int top = 0;
-    for (QWidget* panel : {P_Title, port_panel, P_Options, P_Button}) {
+    for (QWidget* panel : {P_Title, port_panel, P_Options, P_Last_Update, P_Button}) {
+        if (panel->isHidden()) continue;
         panel->move(0, top);
         top += panel->height();
     }
@@ -183,7 +194,21 @@ void TFBoot::FormShow()
     CB_Update_Options->setCurrentIndex(option >= 0 && option < CB_Update_Options->count() ? option : -1);
     CB_Update_Option_Read_Back->setChecked(app_.state.Read_Back);
     update_ComPort();
+    if (can) Show_Last_Update();
     (can ? CB_CAN_COM_Port : CB_COM_Port)->setFocus();
+}
+
+void TFBoot::Show_Last_Update()
+{
+    const std::string log = Update_Log_File(app_.state.Workspace_Dir);
+    const std::optional<Logged_Update> last = Last_Update_Of(Read_Update_Log(log), app_.state.Conf_Dir);
+    if (!last) {
+        L_Last_Update->setText(app_.Text(Boot_Entry::No_Last_Update));
+        L_Last_Update->setToolTip(Q(log));
+        return;
+    }
+    L_Last_Update->setText(app_.Text(Boot_Entry::Last_Update) + Q(Last_Update_Text(*last)));
+    L_Last_Update->setToolTip(Q(last->Start + "\n" + last->Port + "\n" + log));
 }
 
 void TFBoot::update_ComPort()
@@ -247,4 +272,5 @@ void TFBoot::Btn_UpdateClick()
     // A tool that is not beside the program would otherwise fail without a trace.
     if (outcome.result == Launch_Result::Not_Started)
         App_Dialogs().Error(this, app_.Text(Boot_Entry::Tool_Not_Started) + Q(tool) + "\n" + Q(outcome.error));
+    if (can) Show_Last_Update();
 }

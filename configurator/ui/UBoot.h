@@ -36,6 +36,8 @@ inline constexpr int CAN_COM_Port_Label = 740;
 inline constexpr int CAN_Baud_Label = 741;
 inline constexpr int Tool_Not_Started = 742;   // then the tool's path and why
 inline constexpr int File_Missing = 743;       // then the missing files, one a line
+inline constexpr int Last_Update = 744;        // then what the log says of the last update
+inline constexpr int No_Last_Update = 745;
 } // namespace Boot_Entry
 
 class QCheckBox;
@@ -58,6 +60,8 @@ public:
     void Btn_UpdateClick();
     // The user picked item `index` of a port list: both lists show it, and it is remembered.
     void Port_Chosen(int index);
+    // The last update of the active configuration, from the update tool's log (CAN variant).
+    void Show_Last_Update();
 
     // Seams for tests: the program starter and the port list.
     void Set_Launcher(Program_Launcher* launcher);   // nullptr restores the real one
@@ -69,6 +73,8 @@ public:
     QWidget* P_Serial;
     QWidget* P_CAN;
     QWidget* P_Options;
+    QWidget* P_Last_Update;
+    QLabel* L_Last_Update;
     QWidget* P_Button;
     QComboBox* CB_COM_Port;
     QPushButton* Btn_COM_List;

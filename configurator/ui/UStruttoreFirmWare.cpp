@@ -14,11 +14,13 @@
 #include "UParGen.h"
 #include "USavebincc.h"
 #include "USoftOptions.h"
+#include "Update_Parameters.h"
 #include "Version_Check.h"
 #include "Version_Client.h"
 #include "Window_Parts.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 
 namespace {
@@ -115,7 +117,7 @@ TFStruttoreFirmWare::TFStruttoreFirmWare(App_Context& app, const std::string& pr
     Guarded_Connect(&timer_, &QTimer::timeout, this, &TFStruttoreFirmWare::Timer_UpdateTimer);
 
     // Start-up: folders, settings, language, the last configuration.
-    const std::vector<std::string> notices = Start_Up(app_.state, app_.catalogue, program_dir, workspace);
+    const std::vector<std::string> notices = Start_Up(app_.state, app_.catalogue, program_dir, workspace, app_.System_Locale);
     app_.Texts_Language = app_.state.Language;
     Use_Qt_Translation(app_.Texts_Language);
     Set_Update_Timer(Version_Check_Enabled(app_.state));
@@ -297,8 +299,25 @@ void TFStruttoreFirmWare::Set_Lang()
         button->setToolTip(app_.Text(hint));
     }
     Btn_Set_Groups->setText(app_.Text(Set_Groups_Caption));
+    Check_Update_Tools();
     Fit_Layout();
     Show_Conf_Labels();
+}
+
+void TFStruttoreFirmWare::Check_Update_Tools()
+{
+    const std::string tool = Join_Path(app_.state.Program_Dir, USB_Update_Tool);
+    const bool present = Update_Tool_Present(tool);
+    Btn_CreateBin_USB->setEnabled(present);
+    Btn_CreateBin_USB->setToolTip(present ? app_.Text(Main_Entry::Update_Hint)
+                                          : app_.Text(Main_Entry::USB_Tool_Missing) + Q(tool));
+}
+
+void TFStruttoreFirmWare::changeEvent(QEvent* event)
+{
+    // A tool installed (or removed) while the program runs shows when the user comes back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Check_Update_Tools();
+    QWidget::changeEvent(event);
 }
 
 void TFStruttoreFirmWare::Change_Language()

@@ -37,6 +37,7 @@ inline constexpr int Update_Hint = 27;   // also the hint of the USB variant
 inline constexpr int COB_Request_Hint = 28;
 inline constexpr int COB_Setting_Hint = 29;
 inline constexpr int Update_USB_Caption = 30;
+inline constexpr int USB_Tool_Missing = 31;  // then the path where it is looked for
 } // namespace Main_Entry
 
 class Clickable_Label;
@@ -73,6 +74,9 @@ public:
     void Save_Setting(); // throws std::runtime_error naming the file
     void Set_Files();
     void Set_Update_Timer(bool enabled);
+    // "Update Device USB" is offered only while its program is beside the configurator;
+    // otherwise its tooltip says what is missing. Checked with the texts and on activation.
+    void Check_Update_Tools();
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);
     void L_VardeloClick();
@@ -91,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override; // FormClose
+    void changeEvent(QEvent* event) override;
 
 private:
     QPushButton* Make_Button(QPushButton* button, const char* name, int left, int top, int width, int height);

@@ -8,6 +8,8 @@
 #include "UStruttoreFirmWare.h"
 #include "Workspace.h"
 
+#include <QLocale>
+
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     Struttor_Application app(qt_argc, argv);
     Signal_Close signal_close;
     App_Context context;
+    context.System_Locale = QLocale::system().name().toStdString();
     TFStruttoreFirmWare main_window(context, program_dir, workspace);
     signal_close.Set_Window(&main_window);
     main_window.Create_Windows();

@@ -34,7 +34,8 @@ struct Recording_Host : Auto_Run_Host {
 
 struct Auto_Rig {
     Temp_Dir Dir;
-    Counting_Pacer Pacer;
+    Scoped_Temp_Folder Tmp{Dir / "tmp"};  // where read-back copies go
+    Holding_Pacer Pacer;
     Fake_Link* Link;
     std::unique_ptr<TUSB_CAN> Worker;
     Sim_Model* Device;
@@ -65,6 +66,12 @@ struct Auto_Rig {
         for (auto& e : std::filesystem::recursive_directory_iterator(Dir.Path))
             if (e.path().extension() == ".b79") return false;
         return true;
+    }
+    int Copies_In(const std::string& folder) const
+    {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".b79";
+        return n;
     }
 };
 }
@@ -427,18 +434,69 @@ TEST(AutoRun, LineThatDropsDuringTheReadBackLeavesNoCopyAndNoStartedDevice)
     EXPECT_EQ(rig.Device->App_Starts, 0);
 }
 
-TEST(AutoRun, StopRequestedEndsTheRunBeforeTheNextBlock)
+TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
 {
-    Auto_Rig rig;
-    rig.Host.On_Status = [&](const std::string& line) {
-        if (line == "111") rig.Worker->Request_Stop();
+    const struct {
+        const char* Name;
+        int After_Writes, After_Reads;  // the stop comes inside the next block once the device has this many
+        std::vector<std::string> Notes;
+        int App_Starts;
+        const char* Last_Line;
+    } cases[] = {
+        // Nothing was written: the device goes back to its application, the lines never started.
+        {"before the first write", 0, -1, {Note_Stopped_Nothing_Written}, 1, "111"},
+        {"in the firmware write", 2, -1, {Note_Firmware_Unfinished}, 0, "151"},
+        {"in the firmware read-back", -1, 2, {Note_Firmware_Unfinished}, 0, "151"},
+        {"in the project write", 5 + 1 + 2, -1, {Note_Project_Unfinished}, 0, "125"},
     };
-    Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
-    EXPECT_FALSE(r.Success);
-    EXPECT_EQ(rig.Host.Lines.back(), "151");
-    ASSERT_EQ(rig.Host.Failures.size(), 1u);
-    EXPECT_EQ(rig.Host.Failures[0], "Stopped by the user before the block at 0x008000");
-    EXPECT_EQ(rig.Host.Notes, std::vector<std::string>{Note_Firmware_Unfinished});
-    EXPECT_EQ(rig.Device->Writes, 0);
-    EXPECT_EQ(rig.Device->App_Starts, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig;
+        // The worker asks for the stop itself, between two frames: in the middle of a block.
+        bool asked = false;
+        rig.Pacer.Hold = [&] {
+            const bool there = c.After_Writes > 0 ? rig.Device->Writes >= c.After_Writes
+                                                  : c.After_Reads >= 0 && rig.Device->Reads >= c.After_Reads;
+            if (there && !asked) rig.Worker->Request_Stop();
+            asked = asked || there;
+            return false;
+        };
+        rig.Host.On_Status = [&](const std::string& line) {
+            if (c.After_Writes == 0 && line == "111") rig.Worker->Request_Stop();
+        };
+        Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+        EXPECT_FALSE(r.Success);
+        EXPECT_TRUE(r.Stopped);
+        EXPECT_EQ(r.Outcome, Exit_Code::Stopped);
+        EXPECT_EQ(rig.Host.Lines.back(), c.Last_Line);
+        EXPECT_EQ(rig.Host.Notes, c.Notes);
+        EXPECT_EQ(rig.Device->App_Starts, c.App_Starts);
+        EXPECT_TRUE(rig.No_Copies_Left());
+        if (c.App_Starts == 1) {
+            EXPECT_EQ(rig.Device->Writes, 0);
+            EXPECT_TRUE(rig.Host.Failures.empty());
+            continue;
+        }
+        // The block in hand was finished, and no other was begun.
+        if (c.After_Writes > 0) EXPECT_EQ(rig.Device->Writes, c.After_Writes + 1);
+        if (c.After_Reads >= 0) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);
+        ASSERT_EQ(rig.Host.Failures.size(), 1u);
+        EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
+    }
+}
+
+TEST(AutoRun, ReadBackCopiesGoToTheTemporaryFolder)
+{
+    // The firmware's folder may be read-only (a shared folder, a CD): nothing is made beside it.
+    Auto_Rig rig;
+    int beside = -1, in_temporary = -1;
+    rig.Host.On_Status = [&](const std::string& line) {
+        if (line != "140") return;
+        beside = rig.Copies_In(rig.Dir.Path.string());
+        in_temporary = rig.Copies_In(rig.Dir / "tmp");
+    };
+    EXPECT_TRUE(rig.Run(rig.Args("8", "FW", "FR", "NO", "NO")).Success);
+    EXPECT_EQ(beside, 0);
+    EXPECT_EQ(in_temporary, 1);
+    EXPECT_TRUE(rig.No_Copies_Left());
 }

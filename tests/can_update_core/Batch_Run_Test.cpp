@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <sstream>
 
@@ -19,11 +20,20 @@ std::vector<std::string> Lines(const std::string& text)
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A fake link whose device outlives it, so that a test can look at the device after the run.
+struct Kept_Link : Fake_Link {
+    Kept_Link(Pacer& pacer, std::vector<std::unique_ptr<Sim_Model>>& keep) : Fake_Link(pacer), Keep(keep) {}
+    ~Kept_Link() override { Keep.push_back(std::move(Device)); }
+    std::vector<std::unique_ptr<Sim_Model>>& Keep;
+};
+
 struct Batch_Rig {
     Temp_Dir Dir;
-    Counting_Pacer Pacer;
+    Holding_Pacer Pacer;
     std::vector<Sim_Options> Devices{{}};  // the device behind each port opened, the last one repeated
     int Opened = 0;
+    Sim_Model* Device = nullptr;  // the device behind the last port opened, kept after its link is gone
+    std::vector<std::unique_ptr<Sim_Model>> Kept;
     std::string Out, Err;
 
     Batch_Rig()
@@ -47,8 +57,8 @@ struct Batch_Rig {
         std::istringstream in(input);
         std::ostringstream out, err;
         const Link_Maker links = [this]() -> std::unique_ptr<CanLink> {
-            auto link = std::make_unique<Fake_Link>(Pacer);
-            link->Attach_Device(Devices[std::min<std::size_t>(Opened++, Devices.size() - 1)]);
+            auto link = std::make_unique<Kept_Link>(Pacer, Kept);
+            Device = &link->Attach_Device(Devices[std::min<std::size_t>(Opened++, Devices.size() - 1)]);
             return link;
         };
         const int code = Run_Batch(s, {in, out, err}, links, Pacer);
@@ -131,17 +141,36 @@ TEST(Batch_Run, UsageErrorsAreTwoAndSendNothing)
 {
     const struct {
         const char* Name;
+        Batch_Mode Mode;
         std::vector<std::string> Args;
         const char* Says;
     } cases[] = {
-        {"seven arguments", {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim"}, "--batch takes 8 arguments"},
-        {"nine arguments", {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim", "p/", "x"}, "9 given"},
-        {"nothing requested", {"ttyFAKE0", "8", "NO", "FR", "NO", "PR", "fw.sim", "p/"}, "neither FW nor PW"},
+        {"seven arguments", Batch_Mode::Update, {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim"}, "--batch takes 8 arguments"},
+        {"nine arguments", Batch_Mode::Update, {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "fw.sim", "p/", "x"}, "9 given"},
+        {"nothing requested", Batch_Mode::Update, {"ttyFAKE0", "8", "NO", "FR", "NO", "PR", "fw.sim", "p/"}, "neither FW nor PW"},
+        // The command-line modes are strict where the window's automatic mode is lenient.
+        {"a CAN index that is not a number", Batch_Mode::Update, {"ttyFAKE0", "abc", "FW", "NO", "NO", "NO", "fw.sim", "p/"},
+         "CAN_INDEX is \"abc\": it must be 0"},
+        {"a CAN index without a bit rate", Batch_Mode::Update, {"ttyFAKE0", "12", "FW", "NO", "NO", "NO", "fw.sim", "p/"},
+         "CAN_INDEX is \"12\""},
+        {"an unknown operation word", Batch_Mode::Update, {"ttyFAKE0", "8", "FX", "NO", "PW", "NO", "fw.sim", "p/"},
+         "argument 3 is \"FX\": it must be FW or NO"},
+        {"a word in the wrong place", Batch_Mode::Update, {"ttyFAKE0", "8", "FW", "PR", "PW", "NO", "fw.sim", "p/"},
+         "argument 4 is \"PR\": it must be FR or NO"},
+        {"an empty firmware", Batch_Mode::Update, {"ttyFAKE0", "8", "FW", "NO", "NO", "NO", "", "p/"}, "FW needs a firmware file"},
+        {"an empty project folder", Batch_Mode::Update, {"ttyFAKE0", "8", "NO", "NO", "PW", "PR", "fw.sim", ""},
+         "PW needs the folder of the project images"},
+        {"an empty port", Batch_Mode::Update, {"", "8", "FW", "NO", "NO", "NO", "fw.sim", "p/"}, "needs a port"},
+        {"verify, a CAN index that is not a number", Batch_Mode::Verify, {"ttyFAKE0", "abc", "fw.sim", "-"}, "CAN_INDEX is"},
+        {"verify, an empty firmware", Batch_Mode::Verify, {"ttyFAKE0", "8", "", "p/"}, "a firmware file (FIRMWARE_FILE) or -"},
+        {"verify, an empty project folder", Batch_Mode::Verify, {"ttyFAKE0", "8", "-", ""}, "a project folder (PROJECT_FOLDER/) or -"},
+        {"read, a CAN index that is not a number", Batch_Mode::Read, {"ttyFAKE0", "8x", "out/"}, "CAN_INDEX is \"8x\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Batch_Rig rig;
         Batch_Settings s = rig.Update("FW", "PW");
+        s.Mode = c.Mode;
         s.Args = c.Args;
         s.Json = true;
         EXPECT_EQ(rig.Run(s), 2);
@@ -159,6 +188,37 @@ TEST(Batch_Run, UsageErrorsAreTwoAndSendNothing)
     EXPECT_EQ(rig.Run(s), 2);
     EXPECT_TRUE(Has(rig.Err, "Cannot write the trace file")) << rig.Err;
     EXPECT_EQ(rig.Opened, 0);
+}
+
+TEST(Batch_Run, StopSignalEndsTheRunAfterTheBlockInHandSaysSoAndEndsTheLine)
+{
+    Batch_Rig rig;
+    Write_Bytes(rig.Dir / "fw.sim", Pattern_Bytes(64 * 20, 1));
+    Batch_Settings s = rig.Update("FW", "PW");
+    s.Repeat = true;
+    s.Json = true;
+    // The worker is held in the third block until the stop has been asked for.
+    std::atomic<bool> asked{false};
+    rig.Pacer.Hold = [&] { return !asked && rig.Device && rig.Device->Writes >= 2; };
+    s.Stop_Signal = [&]() -> std::string {
+        if (!rig.Device || rig.Device->Writes < 2) return "";
+        asked = true;
+        return "SIGTERM";
+    };
+    EXPECT_EQ(rig.Run(s, "\n\n"), 6);
+    EXPECT_EQ(rig.Opened, 1);  // no next device
+    EXPECT_GE(rig.Device->Writes, 2);
+    EXPECT_LT(rig.Device->Writes, 10);  // the block in hand, not the rest of the 21
+    EXPECT_EQ(rig.Device->App_Starts, 0);
+    EXPECT_TRUE(Has(rig.Err, "STOPPING : SIGTERM: the run stops after the block in hand")) << rig.Err;
+    EXPECT_TRUE(Has(rig.Err, "NOTE : The firmware was not written and verified completely: the device stays in its boot loader"))
+        << rig.Err;
+    EXPECT_TRUE(Has(rig.Err, "STOPPED : SIGTERM stopped the run (exit code 6).\n")) << rig.Err;
+    EXPECT_TRUE(Has(rig.Err, "RUN 1 : FAILED, exit code 6 (stopped before the run ended)\n")) << rig.Err;
+    EXPECT_TRUE(Has(rig.Out, R"({"event":"stopping","signal":"SIGTERM"})")) << rig.Out;
+    EXPECT_EQ(Lines(rig.Out).back(), R"({"event":"summary","runs":1,"passed":0,"failed":1,"exit_code":6})");
+    ASSERT_EQ(rig.Log().size(), 1u);
+    EXPECT_TRUE(Has(rig.Log()[0], R"("stopped_by":"SIGTERM","exit_code":6})")) << rig.Log()[0];
 }
 
 TEST(Batch_Run, LogThatCannotBeWrittenIsAWarningNotAFailure)

@@ -5,18 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace {
 struct Line_Host : Auto_Run_Host {
     std::vector<std::string> Lines;  // "init firmware project" codes per status change
-    std::vector<std::string> Failures;
+    std::vector<std::string> Failures, Notes;
+    std::function<void(const std::string&)> On_Status;
     void Show_Status(Init_Status i, Step_Status f, Step_Status p) override
     {
         Lines.push_back(std::to_string(static_cast<int>(i)) + std::to_string(static_cast<int>(f)) +
                         std::to_string(static_cast<int>(p)));
+        if (On_Status) On_Status(Lines.back());
     }
     void Progress(int) override {}
     void Pause(int) override {}
     void Step_Failed(Auto_Line, const std::string& reason) override { Failures.push_back(reason); }
+    void Show_Note(const std::string& text) override { Notes.push_back(text); }
 };
 
 std::string Le32(std::uint32_t v)
@@ -36,7 +42,8 @@ std::string Record_Of(const std::string& firmware)
 // A device that was updated with these files, and the files on the disk.
 struct Read_Rig {
     Temp_Dir Dir;
-    Counting_Pacer Pacer;
+    Scoped_Temp_Folder Tmp{Dir / "tmp"};  // where read-back copies and reads in progress go
+    Holding_Pacer Pacer;
     Fake_Link* Link;
     Sim_Model* Device;
     std::unique_ptr<TUSB_CAN> Worker;
@@ -69,6 +76,22 @@ struct Read_Rig {
     }
     Auto_Run_Result Read() { return Run_Read({"ttyFAKE0", 8, Dir / "out/"}, *Worker, Host); }
     bool Nothing_Written() const { return Device->Writes == 0 && Device->Rejected_Messages == 0; }
+    bool Temporary_Folder_Empty() const { return std::filesystem::is_empty(Dir / "tmp"); }
+    // OUT_FOLDER as a previous read left it.
+    void Old_Read()
+    {
+        std::filesystem::create_directory(Dir.Path / "out");
+        for (const char* name : {"bank_PG.bin", "bank_Polls.bin", "firmware.bin"})
+            Write_Bytes(Dir / (std::string("out/") + name), Old(name));
+    }
+    static std::string Old(const std::string& name) { return "old " + name; }
+    std::map<std::string, std::string> Out_Folder() const
+    {
+        std::map<std::string, std::string> files;
+        for (auto& e : std::filesystem::directory_iterator(Dir.Path / "out"))
+            files[e.path().filename().string()] = Read_Bytes(e.path().string());
+        return files;
+    }
 };
 }
 
@@ -153,7 +176,8 @@ TEST(Verify, ArgumentsAreFourAndNotBothSkipped)
     EXPECT_EQ(q->Firmware_File, "");
     EXPECT_EQ(q->Project_Folder, "proj/");
     EXPECT_EQ(q->Can_Index, 8);
-    EXPECT_EQ(Parse_Verify_Args({"ttyUSB0", "x", "fw.sim", "-"}, error)->Can_Index, -1);
+    EXPECT_FALSE(Parse_Verify_Args({"ttyUSB0", "x", "fw.sim", "-"}, error));
+    EXPECT_NE(error.find("CAN_INDEX is \"x\""), std::string::npos) << error;
     EXPECT_FALSE(Parse_Verify_Args({"ttyUSB0", "8", "-", "-"}, error));
     EXPECT_NE(error.find("Nothing to verify"), std::string::npos);
     EXPECT_FALSE(Parse_Verify_Args({"ttyUSB0", "8", "fw.sim"}, error));
@@ -179,7 +203,7 @@ TEST(Read, GivesBackTheFilesTheDeviceHolds)
     EXPECT_EQ(rig.Device->App_Starts, 1);
 }
 
-TEST(Read, RecordOrHeaderThatMakesNoSenseIsAnErrorNotAHugeRead)
+TEST(Read, WhatFailsItsCheckIsSavedAsDamagedAndTheLastGoodSetStays)
 {
     std::string bad_sum = Parameter_Image(3);
     bad_sum[10] = static_cast<char>(bad_sum[10] + 1);
@@ -188,36 +212,110 @@ TEST(Read, RecordOrHeaderThatMakesNoSenseIsAnErrorNotAHugeRead)
         std::uint32_t Address;
         std::string Bytes;  // written over the device's memory
         const char* Reason;
-        bool Firmware_Saved, Pg_Saved, Polls_Saved;
+        bool New_Firmware, New_Project;  // else the old file stays
+        const char* Damaged;             // the file saved under a damaged name, if any
         int Reads;
     } cases[] = {
-        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, true, 33 + 2 + 1},
-        {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0), "the firmware area runs from 0x8000 to 0x50000",
-         false, true, true, 33 + 2 + 1},
-        {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false, true,
-         true, 33 + 2 + 1},
-        {"damaged parameter image", 0x68000, bad_sum, "wrong checksum", true, true, false, 33 + 1 + 5},
-        {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, true, false,
+        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, nullptr, 33 + 2 + 1},
+        {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0),
+         "the firmware area runs from 0x8000 to 0x50000", false, true, nullptr, 33 + 2 + 1},
+        {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false,
+         true, nullptr, 33 + 2 + 1},
+        {"damaged parameter image", 0x68000, bad_sum, "bank_PG.damaged.bin: wrong checksum", true, false,
+         "bank_PG.damaged.bin", 33 + 1 + 5},
+        {"erased parameter image", 0x68000, std::string(2048, '\xFF'), "wrong checksum", true, false, "bank_PG.damaged.bin",
          33 + 1 + 5},
-        {"firmware that does not add up to its record", 0x8000, "X", "add up to", true, true, true, 33 + 2 + 1 + 5},
+        {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, false,
+         "bank_PG.damaged.bin", 33 + 1 + 5},
+        {"firmware that does not add up to its record", 0x8000, "X", "firmware.damaged.bin: the bytes read add up to",
+         false, true, "firmware.damaged.bin", 33 + 2 + 1 + 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Read_Rig rig;
+        rig.Old_Read();
         rig.Load(c.Address, c.Bytes);
         Auto_Run_Result r = rig.Read();
         EXPECT_EQ(r.Outcome, Exit_Code::Step_Failed);
         std::string reasons;
         for (const std::string& f : rig.Host.Failures) reasons += f + "\n";
         EXPECT_NE(reasons.find(c.Reason), std::string::npos) << reasons;
-        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/firmware.bin"), c.Firmware_Saved);
-        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/bank_PG.bin"), c.Pg_Saved);
-        EXPECT_EQ(std::filesystem::exists(rig.Dir / "out/bank_Polls.bin"), c.Polls_Saved);
+        std::map<std::string, std::string> expected = {
+            {"firmware.bin", c.New_Firmware ? rig.Firmware : Read_Rig::Old("firmware.bin")},
+            {"bank_PG.bin", c.New_Project ? rig.Pg : Read_Rig::Old("bank_PG.bin")},
+            {"bank_Polls.bin", c.New_Project ? rig.Polls : Read_Rig::Old("bank_Polls.bin")}};
+        if (c.Damaged) expected[c.Damaged] = c.Address == 0x68000 ? c.Bytes.substr(0, 2048) : rig.Firmware;
+        if (c.Damaged && c.Address == 0x8000) expected[c.Damaged][0] = 'X';
+        EXPECT_EQ(rig.Out_Folder(), expected);  // and no temporary file
+        EXPECT_EQ(r.Saved.size(), std::size_t(2 * c.New_Project + c.New_Firmware + (c.Damaged != nullptr)));
         EXPECT_EQ(rig.Device->Reads, c.Reads);
         EXPECT_EQ(rig.Device->App_Starts, 1);
-        EXPECT_EQ(r.Saved.size(), std::size_t(c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Dir.Path / "out"), {}),
-                  c.Firmware_Saved + c.Pg_Saved + c.Polls_Saved);  // no temporary left
+        EXPECT_TRUE(rig.Temporary_Folder_Empty());
+    }
+}
+
+TEST(Read, ImagesReplaceTheOldPairTogetherOrNotAtAll)
+{
+    // The line drops while bank_Polls.bin is read: the good bank_PG.bin read before it is not saved.
+    Read_Rig rig;
+    rig.Old_Read();
+    rig.Link->Fail_After_Reads = 33 + 1;
+    EXPECT_THROW(rig.Read(), LinkError);
+    EXPECT_EQ(rig.Out_Folder(), (std::map<std::string, std::string>{{"bank_PG.bin", Read_Rig::Old("bank_PG.bin")},
+                                                                    {"bank_Polls.bin", Read_Rig::Old("bank_Polls.bin")},
+                                                                    {"firmware.bin", Read_Rig::Old("firmware.bin")}}));
+    EXPECT_TRUE(rig.Temporary_Folder_Empty());
+}
+
+TEST(Read, OutFolderIsMadeOnlyWhenThereIsSomethingToSave)
+{
+    Read_Rig silent({.Silent = true});
+    EXPECT_EQ(silent.Read().Outcome, Exit_Code::No_Device);
+    EXPECT_FALSE(std::filesystem::exists(silent.Dir / "out"));
+
+    Read_Rig erased;
+    erased.Load(0x68000, std::string(2048, '\xFF'));
+    erased.Load(0x78100, std::string(12, '\xFF'));
+    erased.Read();
+    EXPECT_EQ(erased.Out_Folder(), (std::map<std::string, std::string>{{"bank_PG.damaged.bin", std::string(2048, '\xFF')}}));
+}
+
+TEST(ReadAndVerify, StopEndsAfterTheBlockInHandAndStartsTheDevice)
+{
+    const struct {
+        const char* Name;
+        bool Read;
+        int After_Reads;  // the stop comes inside the next block once the device has answered this many; -1: at once
+        const char* Last_Line;
+    } cases[] = {
+        {"read, in the parameter image", true, 2, "115"},  // the firmware is not read at all
+        {"verify, in the firmware", false, 1 + 2, "151"},  // the record, two blocks; the project is not compared
+        {"verify, during the search", false, -1, "011"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Read_Rig rig;
+        // The worker asks for the stop itself, between two frames: in the middle of a block.
+        bool asked = false;
+        rig.Pacer.Hold = [&] {
+            const bool there = c.After_Reads >= 0 && rig.Device->Reads >= c.After_Reads;
+            if (there && !asked) rig.Worker->Request_Stop();
+            asked = asked || there;
+            return false;
+        };
+        if (c.After_Reads < 0) rig.Worker->Request_Stop();
+        Auto_Run_Result r = c.Read ? rig.Read() : rig.Verify(rig.Dir / "fw.sim", rig.Dir / "proj/");
+        EXPECT_TRUE(r.Stopped);
+        EXPECT_EQ(r.Outcome, Exit_Code::Stopped);
+        EXPECT_EQ(rig.Host.Lines.back(), c.Last_Line);
+        const bool searching = c.After_Reads < 0;
+        EXPECT_EQ(rig.Host.Notes,
+                  std::vector<std::string>{searching ? Note_Stopped_Searching : Note_Stopped_Nothing_Written});
+        EXPECT_EQ(rig.Device->App_Starts, searching ? 0 : 1);
+        if (!searching) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);  // the block in hand, no other
+        EXPECT_TRUE(rig.Nothing_Written());
+        EXPECT_FALSE(std::filesystem::exists(rig.Dir / "out"));
+        EXPECT_TRUE(rig.Temporary_Folder_Empty());
     }
 }
 

@@ -10,16 +10,31 @@
 #include "Sim_Model.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class Counting_Pacer : public Pacer {
 public:
     void Sleep(int ms) override { Total_Ms += ms; }
     std::atomic<long long> Total_Ms{0};
+};
+
+// Does not sleep either, but holds whoever paces (the worker, between frames) while Hold says
+// so: a test can keep the worker inside a block until it has done what it wants to do there.
+class Holding_Pacer : public Counting_Pacer {
+public:
+    void Sleep(int ms) override
+    {
+        Counting_Pacer::Sleep(ms);
+        while (Hold && Hold()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::function<bool()> Hold;
 };
 
 class Fake_Link : public CanLink {

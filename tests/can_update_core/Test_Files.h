@@ -1,9 +1,11 @@
 #pragma once
 // A temporary folder per test, and small file helpers.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "Test_Support.h"
@@ -13,6 +15,26 @@ struct Temp_Dir {
     Temp_Dir() : Path(New_Temp_Folder("canupd_")) {}
     ~Temp_Dir() { Remove_Temp_Folder(Path); }
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
+};
+
+// Points the temporary folder (TMPDIR, on Windows TMP) at `path` while it lives, so that a test
+// sees what a run leaves there.
+struct Scoped_Temp_Folder {
+    explicit Scoped_Temp_Folder(const std::string& path)
+    {
+        if (const char* old = std::getenv(Variable)) Old = old;
+        std::filesystem::create_directories(path);
+        Set_Environment(Variable, path);
+    }
+    ~Scoped_Temp_Folder()
+    {
+        if (Old) Set_Environment(Variable, *Old);
+        else Unset_Environment(Variable);
+    }
+    static constexpr const char* Variable = On_Windows ? "TMP" : "TMPDIR";
+    Scoped_Temp_Folder(const Scoped_Temp_Folder&) = delete;
+    Scoped_Temp_Folder& operator=(const Scoped_Temp_Folder&) = delete;
+    std::optional<std::string> Old;
 };
 
 inline std::string Pattern_Bytes(std::size_t n, unsigned seed = 7)

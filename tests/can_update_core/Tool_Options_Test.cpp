@@ -87,6 +87,9 @@ TEST(Tool_Options, Combinations_That_Make_No_Sense_Are_Usage_Errors)
         {{"--repeat", "p"}, "--repeat works with --batch or --verify", false},
         {{"--batch", "--log", "f", "--no-log"}, "--log and --no-log exclude each other", false},
         {{"--batch", "--json", "--frobnicate"}, "unknown option --frobnicate", true},
+        // A forgotten value: the log is not written to a file named "--json".
+        {{"--batch", "--log", "--json", "p"}, "--log needs a value (FILE), not the option --json", true},
+        {{"--read", "--trace", "--no-log", "p"}, "--trace needs a value (FILE), not the option --no-log", false},
         {{"--batch", "--", "--json"}, "", false},  // after "--" it is an argument, not the option
     };
     for (const auto& c : cases) {

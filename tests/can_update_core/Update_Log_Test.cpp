@@ -11,6 +11,7 @@
 #include <ctime>
 #include <sstream>
 
+
 namespace {
 std::vector<std::string> Lines_Of(const std::string& path)
 {
@@ -108,6 +109,11 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
     EXPECT_EQ(Append_Log_Line(path, "{\"b\":2}"), "");
     EXPECT_EQ(Lines_Of(path), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
 
+    // A line left broken (a crash, a full disk) is ended first: the next one stays a line of its own.
+    Write_Bytes(path, Read_Bytes(path) + "{\"cut");
+    EXPECT_EQ(Append_Log_Line(path, "{\"c\":3}"), "");
+    EXPECT_EQ(Lines_Of(path), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}", "{\"cut", "{\"c\":3}"}));
+
     // A log that cannot be written says why and where; it never throws.
     Write_Bytes(dir / "file", "x");
     const std::string under_a_file = Append_Log_Line(dir / "file/LOG/updates.jsonl", "{}");
@@ -115,6 +121,9 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
     std::filesystem::create_directory(dir / "dir.jsonl");
     const std::string a_folder = Append_Log_Line(dir / "dir.jsonl", "{}");
     EXPECT_NE(a_folder.find("Cannot write the log " + dir / "dir.jsonl" + ": "), std::string::npos) << a_folder;
+    // Nor does a pipe that nobody reads hold the tool: it is refused at once (Windows has no FIFO).
+    if (Make_Fifo(dir / "fifo"))
+        EXPECT_EQ(Append_Log_Line(dir / "fifo", "{}"), "Cannot write the log " + dir / "fifo" + ": no process reads the pipe");
 }
 
 TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)

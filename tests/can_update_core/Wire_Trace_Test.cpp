@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 std::vector<std::string> Lines_Of(const std::string& path)
@@ -66,8 +68,10 @@ TEST(Wire_Trace, FileThatCannotBeCreatedIsRefusedAtOnce)
         Wire_Trace trace(dir / "no/such/folder/trace.txt");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write the trace file " + dir / "no/such/folder/trace.txt" +
-                                             ": No such file or directory");
+        const std::string what = e.what(), said = "Cannot write the trace file " + dir / "no/such/folder/trace.txt" + ": ";
+        // Windows says it in its own words.
+        if (On_Windows) EXPECT_EQ(what.rfind(said, 0), 0u) << what;
+        else EXPECT_EQ(what, said + "No such file or directory");
     }
 }
 

@@ -33,6 +33,11 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
     EXPECT_TRUE(w->LFirm->styleSheet().contains("rgb(0, 255, 0)"));
     EXPECT_TRUE(w->LProj->styleSheet().contains("rgb(128, 128, 128)"));
     EXPECT_EQ(w->ProgressBar1->value(), 100);  // the finished panel shows the work done
+    const QString result = w->L_Run_Result->text();
+    EXPECT_TRUE(w->L_Run_Result->isVisibleTo(w.get()));
+    EXPECT_TRUE(result.startsWith("Done in ") && result.endsWith(" s at 250000 bit/s: firmware written and verified, "
+                                                                  "project skipped."))
+        << result.toStdString();
     EXPECT_TRUE(summary.find("app_starts 0\n") != std::string::npos) << summary;
     EXPECT_TRUE(w->isVisible());  // the window stays open with the result
 }
@@ -94,4 +99,6 @@ TEST_F(Window_Test, DeviceNotFoundShowsTheRateTriedThenTheStepsNotStarted)
     }
     EXPECT_EQ(w->ProgressBar1->maximum(), 100);
     EXPECT_EQ(w->ProgressBar1->value(), 0);
+    EXPECT_TRUE(w->L_Run_Result->text().endsWith(": no device answered; nothing was written."))
+        << w->L_Run_Result->text().toStdString();
 }

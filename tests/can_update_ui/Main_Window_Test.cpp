@@ -50,6 +50,10 @@ TEST_F(Window_Test, ConnectToAMissingPortFailsAndDeviceButtonsAnswerWithTheBox)
     Connect_To(*w, Dir / "no_such_port");
     EXPECT_EQ(w->LStatusCOMPort->text(), "Error!!");
     EXPECT_TRUE(w->LStatusCOMPort->toolTip().contains("no such device"));
+    // The reason stands in the window, not only in the tooltip; a second try says it once.
+    Connect_To(*w, Dir / "no_such_port");
+    EXPECT_TRUE(w->L_Run_Note->isVisibleTo(w.get()));
+    EXPECT_EQ(w->L_Run_Note->text().count("no such device"), 1) << w->L_Run_Note->text().toStdString();
     EXPECT_FALSE(w->Connected);
     for (QPushButton* b : {w->BtnSearchDevice, w->CreateBin, w->LbButton1, w->LbButton2, w->LbButton5})
         QTest::mouseClick(b, Qt::LeftButton);

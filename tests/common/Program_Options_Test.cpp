@@ -40,6 +40,10 @@ TEST(Parse_Options, Table_Of_Command_Lines)
         {{"--workspace"}, false, {}, {}, "--workspace needs a value (DIR)"},
         {{"--workspace="}, false, {}, {}, "--workspace needs a value (DIR)"},
         {{"--batch=yes"}, false, {}, {}, "--batch takes no value"},
+        // A forgotten value is not taken from the next option; a value that begins with "-" goes after "=".
+        {{"--workspace", "--batch", "COM3"}, false, {}, {}, "--workspace needs a value (DIR), not the option --batch"},
+        {{"--workspace", "-h"}, false, {}, {}, "--workspace needs a value (DIR), not the option -h"},
+        {{"--workspace=-w", "--workspace", "-"}, false, {{"--workspace", "-"}}, {}, ""},
         // "--" ends the options; a lone "-" is an argument.
         {{"--", "--batch", "-"}, false, {}, {"--batch", "-"}, ""},
         {{"-"}, false, {}, {"-"}, ""},

@@ -88,6 +88,17 @@ TEST(Workspace, A_Read_Only_Program_Folder_Is_Not_Used_Even_By_Root)
     EXPECT_EQ(w.Shared_Language_Dir, ""); // no shipped languages without the layout
 }
 
+TEST(Workspace, Languages_Beside_The_Program_Are_Found_From_Any_Workspace)
+{
+    Scratch s;
+    fs::create_directories(s / "build/bin/LANGUAGE");
+    const Workspace chosen = Choose_Workspace(s / "build/bin", s / "elsewhere", Home(s));
+    EXPECT_EQ(chosen.Dir, s / "elsewhere");
+    EXPECT_EQ(chosen.Shared_Language_Dir, s / "build/bin/LANGUAGE");
+    // Beside the program they are the workspace's own: nothing to add.
+    EXPECT_EQ(Choose_Workspace(s / "build/bin", "", Home(s)).Shared_Language_Dir, "");
+}
+
 TEST(Workspace, Chosen_Folder_Overrides_Both_And_Is_Made_Absolute)
 {
     Scratch s;

@@ -1,5 +1,6 @@
 #include "Configuration_Fixture.h"
 
+#include "ParGen_File.h"
 #include "USavebincc.h"
 
 #include <gtest/gtest.h>
@@ -90,14 +91,24 @@ TEST_F(Compiler_Test, WorkedExampleGivesTheDocumentedBytes)
 TEST_F(Compiler_Test, ConfigurationWithoutFilesGivesInitialValues)
 {
     Compile_Configuration(dir.Path());   // also creates the missing bin folder
+    // The CAN bit rate is the communication window's default, 1000000 (0x0F4240).
     const Bytes expected = Image(2048, {
-        {0, {0x90, 0xD0, 0x03, 0x00}},  {4, {0x90, 0xD0, 0x03, 0x00}},
+        {0, {0x40, 0x42, 0x0F, 0x00}},  {4, {0x40, 0x42, 0x0F, 0x00}},
         {8, {0x80, 0x25, 0x00, 0x00}},  {28, {0xE8, 0x03, 0x00, 0x00}},
-        {32, {0x64, 0x00, 0x00, 0x00}}, {2044, {0xBA, 0x04, 0x00, 0x00}},
+        {32, {0x64, 0x00, 0x00, 0x00}}, {2044, {0x16, 0x03, 0x00, 0x00}},
     });
     EXPECT_EQ(Read_Bytes(PG()), expected);
     ASSERT_TRUE(std::filesystem::exists(Polls()));
     EXPECT_EQ(std::filesystem::file_size(Polls()), 0u);
+}
+
+TEST_F(Compiler_Test, NoParGenFileCompilesAsTheWindowsDefaultsSaved)
+{
+    Compile_Configuration(dir.Path());
+    const Bytes without_file = Read_Bytes(PG());
+    Save_ParGen_File(dir.Path() / "ParGen.xml", ParGen_Values{});
+    Compile_Configuration(dir.Path());
+    EXPECT_EQ(Read_Bytes(PG()), without_file);
 }
 
 TEST_F(Compiler_Test, ParameterElementsAndTheirDefaults)

@@ -95,3 +95,37 @@ TEST(Conf_Store, List_Search_And_Preselect)
     EXPECT_EQ(Preselect_Conf(sl, ""), 0);
     EXPECT_EQ(Preselect_Conf({}, "x"), -1);
 }
+
+TEST(Conf_Store, Nearest_Name_For_A_Near_Miss)
+{
+    const std::vector<std::string> names{"Line 2", "Plant A pumps", "Plant B pumps", "X"};
+    const struct {
+        const char* typed;
+        std::optional<std::string> meant;
+    } cases[] = {
+        {"plant a pumps", "Plant A pumps"}, // letter case aside
+        {"Plant A pump", "Plant A pumps"},
+        {"Plnat A pums", "Plant A pumps"},  // three edits in a long name
+        {"Line 3", "Line 2"},
+        {"Y", "X"},
+        {"Boiler room", std::nullopt},
+        {"Pl A pu", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Nearest_Name(names, c.typed), c.meant) << c.typed;
+}
+
+TEST(Conf_Store, Find_Configuration_By_Folder_Or_Name)
+{
+    Temp_Dir dir;
+    const fs::path projects = dir.path / "PROJECTS";
+    fs::create_directories(projects / "Plant A pumps");
+    fs::create_directories(dir.path / "loose");
+    std::string error;
+    EXPECT_EQ(Find_Configuration(projects.string(), (dir.path / "loose").string(), error), (dir.path / "loose").string());
+    EXPECT_EQ(Find_Configuration(projects.string(), "Plant A pumps", error), (projects / "Plant A pumps").string());
+    EXPECT_FALSE(Find_Configuration(projects.string(), "Plant A pump", error));
+    EXPECT_EQ(error, "\"Plant A pump\" is neither a folder nor a configuration in " + projects.string() +
+                         "; did you mean \"Plant A pumps\"?");
+    EXPECT_FALSE(Find_Configuration(projects.string(), "Nothing like it", error));
+    EXPECT_EQ(error.find("did you mean"), std::string::npos);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace config_test;
 
 namespace {
@@ -49,9 +51,9 @@ TEST(Request_Csv, ExportThenImportGivesBackTheFileByteForByte)
 
         const Csv_Export csv = Request_Csv_From_File(file, kind);
         EXPECT_EQ(csv.rows, 3);
-        const std::string header = kind == Request_Kind::Read
+        const std::string header = BOM + (kind == Request_Kind::Read
             ? "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
-            : "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n";
+            : "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n");
         EXPECT_EQ(csv.bytes.rfind(header, 0), 0u) << csv.bytes;
         EXPECT_NE(csv.bytes.find(kind == Request_Kind::Read ? "0x181,0,1,0,2,4,1000,3,\"Temp, \"\"A\"\" <1> & b\"\r\n"
                                                             : "0x181,0,1,0,1,4,\"Temp, \"\"A\"\" <1> & b\"\r\n"),
@@ -70,14 +72,38 @@ TEST(Request_Csv, ExportThenImportGivesBackTheFileByteForByte)
 TEST(Request_Csv, ExportOfFilesTheWindowDidNotWrite)
 {
     Temp_Folder dir;
-    EXPECT_EQ(Request_Csv_From_File(dir / "none.xml", Request_Kind::Write).bytes,
+    EXPECT_EQ(Request_Csv_From_File(dir / "none.xml", Request_Kind::Write, {false, {}}).bytes,
               "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n");
     // Stored values go out as stored; a row without Max_Error or Mnemonic as the window loads it.
     Write_Text(dir / "var.xml", Request_Xml(R"(<row COB="1" CAN_Type="2" ID_Modbus="1" Address_Word="0" Type="7" Quantity="1" CycTime="0"/>)"));
-    EXPECT_EQ(Request_Csv_From_File(dir / "var.xml", Request_Kind::Read).bytes,
+    EXPECT_EQ(Request_Csv_From_File(dir / "var.xml", Request_Kind::Read, {false, {}}).bytes,
               "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n1,2,1,0,7,1,0,0,\r\n");
     Write_Text(dir / "var.xml", Request_Xml(R"(<row COB="1" CAN_Type="0"/>)"));
     EXPECT_THROW(Request_Csv_From_File(dir / "var.xml", Request_Kind::Read), std::runtime_error);
+}
+
+// The window's column titles head the columns on request, in the language given; import
+// takes them as it takes the attribute names, in English or in that language.
+TEST(Request_Csv, ColumnTitlesInPlaceOfAttributeNames)
+{
+    const std::map<int, std::string> italiano = {{607, "COB-ID"}, {608, " Tipo CAN "}, {609, "Indirizzo dispositivo"},
+                                                 {610, "Indirizzo registro"}, {611, "Tipo"}, {612, "N° registri"},
+                                                 {613, "Mnemonico"}};
+    const std::vector<std::string> titles =
+        Request_Column_Titles(Request_Kind::Write, [&](int entry) { return italiano.at(entry); });
+    EXPECT_EQ(titles[1], "Tipo CAN");
+    const Csv_Export csv = Request_Csv_From_Table(Typed_Table(Request_Kind::Write), {true, titles});
+    EXPECT_EQ(csv.bytes.rfind(BOM + "COB-ID,Tipo CAN,Indirizzo dispositivo,Indirizzo registro,Tipo,N° registri,Mnemonico\r\n", 0),
+              0u) << csv.bytes;
+    const Csv_Import back = Request_Table_From_Csv(csv.bytes, Request_Kind::Write, titles);
+    ASSERT_FALSE(back.error) << Text(*back.error);
+    EXPECT_EQ(back.table.Row(1), Typed_Table(Request_Kind::Write).Row(1));
+    // Without the language only the built-in titles are known.
+    EXPECT_TRUE(Request_Table_From_Csv(csv.bytes, Request_Kind::Write).error);
+    const Csv_Import english = Request_Table_From_Csv(
+        "COB-ID;can type;Address Device;Register Address;Type;N° Register\r\n0x201;0;1;16;1;2\r\n", Request_Kind::Write);
+    ASSERT_FALSE(english.error) << Text(*english.error);
+    EXPECT_EQ(english.table.Row(1)[0], "0x201");
 }
 
 TEST(Request_Csv, ImportsASpreadsheetFile)

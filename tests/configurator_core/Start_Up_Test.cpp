@@ -288,3 +288,42 @@ TEST(Start_Up, Files_That_Are_Not_Regular_Are_Skipped_With_The_Reason)
         EXPECT_EQ(cat.Get(0), "Begin");
     }
 }
+
+TEST(Start_Up, First_Start_Follows_The_System_Language_When_A_File_For_It_Exists)
+{
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"it_IT.UTF-8", "Italiano"}, {"it", "Italiano"},    {"it_CH@euro", "Italiano"}, {"zh-TW", "繁體中文"},
+        {"zh_CN.UTF-8", "Chinese"},  {"de_DE.UTF-8", "English"}, // no file for it
+        {"en_US.UTF-8", "English"},  {"C", "English"},           {"", "English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Temp_Dir dir;
+        fs::create_directories(dir.path / "LANGUAGE");
+        Write_Bytes(dir.path / "LANGUAGE" / "Italiano.lng", "STR9 = Nessuna configurazione aperta\n");
+        Write_Bytes(dir.path / "LANGUAGE" / "Chinese.lng", "STR9 = zh\n");
+        Write_Bytes(dir.path / "LANGUAGE" / "繁體中文.lng", "STR9 = tw\n");
+        Program_State s;
+        Message_Catalogue cat;
+        Start_Up(s, cat, dir.str(), Portable_Workspace(dir.str()), c.locale);
+        EXPECT_EQ(s.Language, c.language);
+        if (std::string(c.language) == "Italiano") EXPECT_EQ(cat.Get(9), "Nessuna configurazione aperta");
+    }
+}
+
+TEST(Start_Up, A_Settings_File_Keeps_Its_Language_Whatever_The_System_Says)
+{
+    Temp_Dir dir;
+    fs::create_directories(dir.path / "LANGUAGE");
+    Write_Bytes(dir.path / "LANGUAGE" / "Italiano.lng", "STR9 = Nessuna\n");
+    Program_State w;
+    Apply_Setting_Defaults(w);
+    Save_Setting((dir.path / "Struttor.xml").string(), w);
+    Program_State s;
+    Message_Catalogue cat;
+    Start_Up(s, cat, dir.str(), Portable_Workspace(dir.str()), "it_IT.UTF-8");
+    EXPECT_EQ(s.Language, "English");
+}

@@ -19,10 +19,11 @@ Message_Catalogue Builtin()
 
 } // namespace
 
-// 253 texts, plus entries 742 and 743 (the update window's errors for a tool that cannot be
-// started and for a file the update needs that is missing), entry 803 (the question before rows after a blank COB-ID are left out of a save) and
+// 253 texts, plus entry 31 (the USB update button's hint when its program is missing), entries
+// 742 to 745 (the update window's errors for a tool that cannot be started and for a file the
+// update needs that is missing, and its line of the last update), entry 803 (the question before rows after a blank COB-ID are left out of a save) and
 // entries 804 to 820 (CSV import and export, block paste).
-TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
+TEST(Catalogue, Builtin_Table_Has_276_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -31,8 +32,8 @@ TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 273);
-    EXPECT_EQ(Builtin_Texts().size(), 273u);
+    EXPECT_EQ(texts, 276);
+    EXPECT_EQ(Builtin_Texts().size(), 276u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");
@@ -42,7 +43,7 @@ TEST(Catalogue, Builtin_Table_Has_273_Texts_And_Blanks_Elsewhere)
     EXPECT_EQ(c.Get(802), "Error!!! Copy a valid row before Paste it");
     EXPECT_EQ(c.Get(803), "The table ends at the first row without COB-ID: %1 row(s) with data will not be saved, "
                           "the first is row %2. Save anyway?");
-    EXPECT_EQ(c.Get(31), " ");
+    EXPECT_EQ(c.Get(32), " ");
     EXPECT_EQ(c.Get(899), " ");
     EXPECT_THROW(c.Get(900), std::out_of_range);
     EXPECT_THROW(c.Put(-1, "x"), std::out_of_range);
@@ -52,10 +53,10 @@ TEST(Catalogue, Reload_Returns_To_English)
 {
     Message_Catalogue c = Builtin();
     c.Put(15, "Progetto non valido");
-    c.Put(31, "extra");
+    c.Put(32, "extra");
     c.Load_Builtin();
     EXPECT_EQ(c.Get(15), "Project not valid");
-    EXPECT_EQ(c.Get(31), " ");
+    EXPECT_EQ(c.Get(32), " ");
 }
 
 TEST(Language_Line, Reader_Rules)
@@ -212,7 +213,7 @@ TEST(Language_File, Template_Reads_Back_To_The_Same_Catalogue)
     EXPECT_NE(file.find("\r\nSTR0 = Begin\r\n"), std::string::npos);
     EXPECT_NE(file.find("STR317 = " + P + " to " + P + "\r\n"), std::string::npos);
     EXPECT_EQ(file.find("\n\n"), std::string::npos);
-    EXPECT_EQ(file.find("STR31 "), std::string::npos);
+    EXPECT_EQ(file.find("STR32 "), std::string::npos);
 
     Write_Bytes(dir.path / "t.lng", file);
     Message_Catalogue read;
@@ -238,7 +239,7 @@ TEST(Language_File, Template_Keeps_A_Builtin_Text_Blanked_By_A_Translation)
     original.Put(4, " ");
     const std::string file = Write_Language_File(original);
     EXPECT_NE(file.find("STR4 = " + P + " " + P + "\r\n"), std::string::npos);
-    EXPECT_EQ(file.find("STR31 "), std::string::npos); // blanks outside the table stay out
+    EXPECT_EQ(file.find("STR32 "), std::string::npos); // blanks outside the table stay out
 
     Write_Bytes(dir.path / "t.lng", file);
     Message_Catalogue read = Builtin();

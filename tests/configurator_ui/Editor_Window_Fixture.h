@@ -18,6 +18,7 @@ protected:
         Apply_Setting_Defaults(s);
         s.Conf_Name = "Plant";
         Save_Setting((dir / "Struttor.xml").string(), s);
+        Install_USB_Tool();
         Start();
         ASSERT_EQ(app.state.Conf_Dir, conf.string());
     }

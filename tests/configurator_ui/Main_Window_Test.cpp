@@ -38,14 +38,45 @@ TEST_F(Ui_Test, First_Start_In_An_Empty_Folder)
     EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf")->text(), "None Configuration Opened ");
     EXPECT_EQ(Find<QLabel>(main_window.get(), "L_Name_Conf_L2")->text(), "Use Step1 to open or create new configuration");
     EXPECT_EQ(Find<QPushButton>(main_window.get(), "Btn_New")->text(), "New Configuration");
-    EXPECT_EQ(Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB")->toolTip(),
-              "Update the actual Firmware and/or Configuration in the device");
     EXPECT_FALSE(Find<QPushButton>(main_window.get(), "Btn_Set_Groups")->isVisibleTo(main_window.get()));
     EXPECT_FALSE(Find<QLabel>(main_window.get(), "L_Step_6")->isVisibleTo(main_window.get()));
     EXPECT_FALSE(Find<QLabel>(main_window.get(), "LL_Update")->isVisibleTo(main_window.get()));
     EXPECT_EQ(main_window->size(), QSize(694, 440));
     EXPECT_FALSE(main_window->Timer_Update()->isActive());
     EXPECT_EQ(app.state.Language, "English");
+}
+
+TEST_F(Ui_Test, First_Start_Follows_The_System_Language)
+{
+    fs::create_directories(dir / "LANGUAGE");
+    Write(dir / "LANGUAGE" / "Italiano.lng", "STR17 = Nuova configurazione\n");
+    app.System_Locale = "it_IT";
+    Start();
+    EXPECT_EQ(app.state.Language, "Italiano");
+    EXPECT_EQ(Find<QPushButton>(main_window.get(), "Btn_New")->text(), "Nuova configurazione");
+}
+
+// Without its program the USB step is not offered, and its tooltip says what is missing;
+// once the program is there the step is offered as usual.
+TEST_F(Ui_Test, Update_Device_USB_Only_With_Its_Program)
+{
+    fs::create_directories(dir / "PROJECTS" / "P");
+    Save_State(dir, "P");
+    Start();
+    auto* usb = Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB");
+    EXPECT_FALSE(usb->isEnabled());
+    EXPECT_EQ(usb->toolTip().toStdString(),
+              "Not available: the USB update program is not installed: " + (dir / "USB_20958_Update").string());
+    Modal_Guard guard;
+    QTest::mouseClick(usb, Qt::LeftButton);
+    EXPECT_TRUE(guard.opened.isEmpty());
+    EXPECT_FALSE(fs::exists(dir / "PROJECTS" / "P" / "bin" / "bank_PG.bin")); // nothing compiled either
+
+    Install_USB_Tool();
+    main_window->Check_Update_Tools();
+    EXPECT_TRUE(usb->isEnabled());
+    EXPECT_EQ(usb->toolTip(), "Update the actual Firmware and/or Configuration in the device");
+    EXPECT_TRUE(Find<QPushButton>(main_window.get(), "Btn_CreateBin")->isEnabled());
 }
 
 TEST_F(Ui_Test, Main_Window_Layout_As_Laid_Out)
@@ -109,6 +140,7 @@ TEST_F(Ui_Test, Settings_Naming_An_Existing_Or_Deleted_Configuration)
 
 TEST_F(Ui_Test, Steps_2_To_5_Refused_Without_A_Configuration)
 {
+    Install_USB_Tool();
     Start();
     Modal_Guard guard;
     for (const char* b : {"Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting", "Btn_CreateBin", "Btn_CreateBin_USB"})
@@ -121,6 +153,7 @@ TEST_F(Ui_Test, Steps_Open_Their_Windows_With_A_Configuration)
 {
     fs::create_directories(dir / "PROJECTS" / "P");
     Save_State(dir, "P");
+    Install_USB_Tool();
     Start();
     Modal_Guard guard;
     for (const char* b : {"Btn_Prm_Gen", "Btn_COB_Request", "Btn_COB_Setting", "Btn_Info"})

@@ -93,7 +93,7 @@ TEST_F(Editor_Window_Test, ContextMenuExportsAndImportsCsv)
     fake.file_names = {QString::fromStdString(csv.string())};
     w->Act_Export_CSV->trigger();
     EXPECT_EQ(fake.file_dialogs, QStringList{"Export CSV"});
-    EXPECT_EQ(Read(csv), "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n0x201,0,1,16,1,2,\"Set, now\"\r\n");
+    EXPECT_EQ(Read(csv), "\xEF\xBB\xBF" "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n0x201,0,1,16,1,2,\"Set, now\"\r\n");
 
     // A bad file: the error names its line; the table stays.
     Write(csv, "COB;CAN_Type;ID_Modbus;Address_Word;Type;Quantity\n0x300;0;1;0;0;1\n0x800;0;1;0;0;1\n");

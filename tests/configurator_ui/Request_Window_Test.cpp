@@ -325,6 +325,17 @@ TEST_F(Editor_Window_Test, EnterMovesOnlyInTheReadTableWithTheOption)
     write->hide();
 }
 
+// A real double click on a column's title or on the border at its right, where the user
+// would size it.
+static void Double_Click_Header(QTableWidget* grid, int column, bool on_border)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    grid->scrollTo(grid->model()->index(0, column));
+    const int left = header->sectionViewportPosition(column);
+    const int x = on_border ? left + header->sectionSize(column) - 1 : left + header->sectionSize(column) / 2;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
 TEST_F(Editor_Window_Test, HeaderDoubleClickSizesOnlyTheReadTableWithTheOption)
 {
     Request_Window* read = main_window->FCOB_Request_824;
@@ -332,28 +343,31 @@ TEST_F(Editor_Window_Test, HeaderDoubleClickSizesOnlyTheReadTableWithTheOption)
     Show(read);
     Show(write);
     // A column the user narrowed: the double click is what sizes it again.
-    read->sga->setColumnWidth(9, 100);
-    write->sga->setColumnWidth(7, 100);
     const QString wide(20, 'W');
     const int text_width = read->sga->fontMetrics().horizontalAdvance(wide);
     ASSERT_LT(text_width, 249);
     read->sga->item(7, 9)->setText(wide);
     write->sga->item(7, 7)->setText(wide);
-    read->sga->setColumnWidth(9, 100);
-    write->sga->setColumnWidth(7, 100);
 
-    app.state.Double_Click_Auto_Size = false;
-    emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
-    EXPECT_EQ(read->sga->columnWidth(9), 100);
-
-    // The widest text shows whole, with the cell's own margins and nothing more: here less
-    // than the column's laid-out width.
-    app.state.Double_Click_Auto_Size = true;
-    emit read->sga->horizontalHeader()->sectionDoubleClicked(9);
-    EXPECT_GT(read->sga->columnWidth(9), text_width);
-    EXPECT_LE(read->sga->columnWidth(9), text_width + 16);
-    emit write->sga->horizontalHeader()->sectionDoubleClicked(7);
-    EXPECT_EQ(write->sga->columnWidth(7), 100);
+    for (const bool option : {false, true}) {
+        app.state.Double_Click_Auto_Size = option;
+        for (const bool on_border : {true, false}) {
+            SCOPED_TRACE(QString("option %1, on the border %2").arg(option).arg(on_border).toStdString());
+            read->sga->setColumnWidth(9, 100);
+            write->sga->setColumnWidth(7, 100);
+            Double_Click_Header(write->sga, 7, on_border);
+            EXPECT_EQ(write->sga->columnWidth(7), 100);  // the write table never reacts
+            Double_Click_Header(read->sga, 9, on_border);
+            if (!option) {
+                EXPECT_EQ(read->sga->columnWidth(9), 100);
+            } else {
+                // The widest text shows whole, with the cell's own margins and nothing more:
+                // here less than the column's laid-out width.
+                EXPECT_GT(read->sga->columnWidth(9), text_width);
+                EXPECT_LE(read->sga->columnWidth(9), text_width + 16);
+            }
+        }
+    }
     read->hide();
     write->hide();
 }

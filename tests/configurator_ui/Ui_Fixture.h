@@ -96,6 +96,15 @@ protected:
         QTimer::singleShot(0, *poll);
     }
 
+    // The USB update tool beside the program, so that its step is offered (these tests never
+    // start it).
+    void Install_USB_Tool()
+    {
+        const std::filesystem::path tool = dir / "USB_20958_Update";
+        Write(tool, "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    }
+
     static void Write(const std::filesystem::path& p, const std::string& bytes)
     {
         std::ofstream(p, std::ios::binary) << bytes;

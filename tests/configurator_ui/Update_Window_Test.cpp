@@ -6,6 +6,7 @@
 #include "USavebincc.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -82,7 +83,7 @@ TEST_F(Update_Window_Test, UpdateStepsCompileThenOpenTheirVariant)
     QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin"), Qt::LeftButton);
     EXPECT_EQ(boot->Form_Type, 3);
     EXPECT_EQ(seen.title, "Update Device by CAN");
-    EXPECT_EQ(seen.size, QSize(449, 282));
+    EXPECT_EQ(seen.size, QSize(449, 322));  // with the line of the last update
     EXPECT_TRUE(seen.can_panel);
     EXPECT_FALSE(seen.serial_panel);
     EXPECT_EQ(fs::file_size(conf / "bin" / "bank_PG.bin"), 2048u);
@@ -297,6 +298,48 @@ TEST_F(Update_Window_Test, Adapters_Are_Named_Passed_By_Id_And_Found_Again_After
     restarted.FBoot->hide();
 }
 
+// The CAN variant shows what the update tool's log says of this configuration's last update,
+// and again once the tool has ended; the USB tool keeps no log, so its variant has no such line.
+TEST_F(Update_Window_Test, The_Last_Update_Of_The_Configuration_From_The_Log)
+{
+    boot->Form_Type = 3;
+    Show(boot);
+    EXPECT_EQ(boot->L_Last_Update->text(), "No update of this configuration is recorded yet.");
+    boot->hide();
+
+    const std::string pg = (conf / "bin" / "bank_PG.bin").string();
+    auto line = [&](const char* start, const char* operation, const std::string& path, const char* project) {
+        return std::string(R"({"tool":"CAN_20958_Update","mode":"window","operation":")") + operation +
+               R"(","start":")" + start + R"(","port":"/dev/ttyUSB0","bit_rate":250000,"files":[{"role":"bank_PG.bin","path":")" +
+               path + R"("}],"steps":[{"step":"init","status":"OK"},{"step":"firmware","status":"Not Used"},)" +
+               R"({"step":"project","status":")" + project + R"("}],"exit_code":0})" + "\n";
+    };
+    fs::create_directories(dir / "LOG");
+    Write(dir / "LOG" / "updates.jsonl", line("2026-05-17T14:03:09.042+02:00", "update", pg, "Error After Read") +
+                                             "not a line of the log\n" +
+                                             line("2026-05-18T09:30:00.000+02:00", "update", pg, "OK") +
+                                             line("2026-05-19T10:00:00.000+02:00", "verify", pg, "OK") +
+                                             line("2026-05-20T11:00:00.000+02:00", "update", "/elsewhere/bank_PG.bin", "OK"));
+    Show(boot);
+    EXPECT_EQ(boot->L_Last_Update->text(),
+              "Last update: 2026-05-18 09:30, 250000 bit/s: INIT OK, FIRMWARE Not Used, PROJECT OK");
+
+    // The tool (here a recording stand-in) ends after a run it logged: the line follows.
+    std::ofstream(dir / "LOG" / "updates.jsonl", std::ios::app)
+        << line("2026-05-21T08:00:00.000+02:00", "update", pg, "Error");
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(boot->L_Last_Update->text(),
+              "Last update: 2026-05-21 08:00, 250000 bit/s: INIT OK, FIRMWARE Not Used, PROJECT Error");
+    boot->hide();
+
+    boot->Form_Type = 2;
+    Show(boot);
+    EXPECT_FALSE(boot->P_Last_Update->isVisible());
+    EXPECT_EQ(boot->size(), QSize(449, 232));
+    boot->hide();
+}
+
 // A first start with a legacy port and the demo's simulated adapter: the simulated one is
 // preselected and handed on.
 TEST_F(Update_Window_Test, First_Start_Preselects_The_Simulated_Adapter_Over_A_Legacy_Port)
@@ -322,6 +365,7 @@ TEST_F(Update_Window_Test, First_Start_Preselects_The_Simulated_Adapter_Over_A_L
 
 TEST_F(Update_Window_Test, ToolMissingBesideTheProgramIsNamed)
 {
+    fs::remove(dir / "USB_20958_Update");
     boot->Set_Launcher(nullptr);   // the real starter: nothing is there to start
     boot->Form_Type = 2;
     Show(boot);

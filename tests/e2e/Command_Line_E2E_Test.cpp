@@ -135,3 +135,26 @@ TEST(Command_Lines, Struttor_Keeps_Everything_In_The_Chosen_Workspace_And_Saves_
     EXPECT_NE(r.out.find("workspace: " + ws.string() + " (chosen with --workspace)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("settings: " + (ws / "Struttor.xml").string() + "\n"), std::string::npos) << r.out;
 }
+
+// A second simulator on the link of a running one refuses it: the first keeps its link, and
+// the link is free again once the first has ended.
+TEST(Can_Sim, Refuses_A_Link_A_Running_Simulator_Holds)
+{
+    Temp_Dir dir;
+    Simulator first(dir, {});
+    ASSERT_TRUE(first.Ready());
+    const fs::path held = fs::read_symlink(first.Port);
+    const pid_t second = Spawn({std::string(BIN_DIR) + "/can_sim", "--link", first.Port}, dir / "second.out",
+                               dir / "second.err");
+    EXPECT_EQ(Wait_Exit(second, 30), 1);
+    EXPECT_NE(Read_Bytes(dir / "second.err").find(first.Port + " is held by a running can_sim (process "),
+              std::string::npos)
+        << Read_Bytes(dir / "second.err");
+    EXPECT_EQ(fs::read_symlink(first.Port), held);
+
+    first.Stop();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(first.Port)));
+    EXPECT_FALSE(fs::exists(first.Port + ".lock"));
+    Simulator third(dir, {});
+    EXPECT_TRUE(third.Ready());
+}

@@ -208,7 +208,10 @@ TEST(ProductionLine, ReadOfAnErasedRecordReadsNoFirmware)
     const std::string summary = sim.Stop();
     EXPECT_EQ(r.Code, 1) << r.Out << r.Err;
     EXPECT_TRUE(Contains(r.Out, "FIRMWARE : The device's firmware record makes no sense (start 0xFFFFFFFF")) << r.Out;
-    EXPECT_TRUE(Contains(r.Out, "PROJECT : " + f.Dir / "out/bank_PG.bin" + ": wrong checksum")) << r.Out;
+    // The erased parameter image is kept under a name that says so; nothing passes for a good read.
+    EXPECT_TRUE(Contains(r.Out, "PROJECT : " + f.Dir / "out/bank_PG.damaged.bin" + ": wrong checksum")) << r.Out;
+    EXPECT_EQ(Read_Bytes(f.Dir / "out/bank_PG.damaged.bin"), std::string(2048, '\xFF'));
+    EXPECT_FALSE(std::filesystem::exists(f.Dir / "out/bank_PG.bin"));
     EXPECT_FALSE(std::filesystem::exists(f.Dir / "out/firmware.bin"));
     EXPECT_TRUE(Contains(summary, "reads 34\n")) << summary;  // the parameter image and the record
 }

@@ -32,8 +32,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& out,
     return pid;
 }
 
-// The exit code, or -1 when the process had to be killed after timeout_s.
-inline int Wait_Exit(pid_t pid, int timeout_s)
+// The wait status of the process's end, or -1 when it had to be killed after timeout_s.
+inline int Wait_Status(pid_t pid, int timeout_s)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
     int status = 0;
@@ -45,7 +45,28 @@ inline int Wait_Exit(pid_t pid, int timeout_s)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
+}
+
+// The exit code, or -1 when the process was ended by a signal or had to be killed after timeout_s.
+inline int Wait_Exit(pid_t pid, int timeout_s)
+{
+    const int status = Wait_Status(pid, timeout_s);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits until the file holds `text`; false after timeout_s or once `pid` has ended.
+inline bool Wait_For_Text(const std::string& path, const std::string& text, pid_t pid, int timeout_s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Read_Bytes(path).find(text) != std::string::npos) return true;
+        siginfo_t ended{};  // looked at, not reaped: Wait_Status still gets the status
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+            return Read_Bytes(path).find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 struct Tool_Result {

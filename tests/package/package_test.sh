@@ -49,11 +49,44 @@ for f in usr/bin/Struttor usr/bin/CAN_20958_Update usr/bin/struttorc usr/bin/can
          usr/share/icons/hicolor/256x256/apps/struttor-update.png \
          usr/share/man/man1/Struttor.1.gz usr/share/man/man1/CAN_20958_Update.1.gz \
          usr/share/man/man1/struttorc.1.gz usr/share/man/man1/can_sim.1.gz \
-         usr/share/doc/struttor/README.md usr/share/doc/struttor/changelog.gz usr/share/doc/struttor/copyright; do
+         usr/share/doc/struttor/README.md usr/share/doc/struttor/README.Debian \
+         usr/share/doc/struttor/changelog.gz usr/share/doc/struttor/copyright \
+         usr/lib/udev/rules.d/70-struttor-serial.rules; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
 grep -qx 'Exec=CAN_20958_Update' "$root/usr/share/applications/struttor-update.desktop" \
   || fail "the update tool's menu entry does not open the manual window"
+# Docks group a window under its menu entry by the window's class, which is the program's name.
+for entry in struttor struttor-update; do
+  desktop="$root/usr/share/applications/$entry.desktop"
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  grep -qx "StartupWMClass=$program" "$desktop" || fail "$entry.desktop: StartupWMClass is not $program"
+done
+
+# The udev rule: every line a comment or a rule of KEY[{attribute}]OPERATOR"value" pairs, and a
+# rule that tags USB serial adapters for the user at the desk, read before 73-seat-late.rules.
+rule="$root/usr/lib/udev/rules.d/70-struttor-serial.rules"
+if [ -f "$rule" ]; then
+  pair='[A-Z_]+(\{[A-Za-z0-9_]+\})?(==|!=|=|\+=|-=|:=)"[^"]*"'
+  bad=$(grep -vnE "^[[:space:]]*(#.*)?$|^${pair}(, *${pair})*[[:space:]]*$" "$rule")
+  [ -z "$bad" ] || fail "the udev rule has lines that are not rules: $bad"
+  grep -E '^[^#]*SUBSYSTEM=="tty"' "$rule" | grep -q 'TAG+="uaccess"' \
+    || fail "the udev rule does not give tty devices the uaccess tag"
+  [ "$(basename "$rule" | cut -d- -f1)" -lt 73 ] || fail "the udev rule is read after 73-seat-late.rules"
+  if command -v udevadm >/dev/null && udevadm verify --help >/dev/null 2>&1; then
+    udevadm verify "$rule" >/dev/null || fail "udevadm verify refuses the rule"
+  fi
+fi
+
+# The installed guide is made for installed users: no build-tree paths, and every picture it
+# shows is in the package.
+guide="$root/usr/share/doc/struttor/README.md"
+if [ -f "$guide" ]; then
+  ! grep -nE '(^|[^a-z_])build/|scripts/' "$guide" || fail "the installed README names build-tree paths"
+  for picture in $(grep -oE '!\[[^]]*\]\([^)]+\)' "$guide" | sed -E 's/.*\(([^)]+)\)/\1/'); do
+    [ -f "$root/usr/share/doc/struttor/$picture" ] || fail "the installed README shows $picture, which the package lacks"
+  done
+fi
 if find "$root" -name 'test_*' -o -name 'bench_*' -o -name '*screenshots*' | grep -q .; then
   fail "tests, benchmarks or screenshot tools are in the package"
 fi

@@ -53,8 +53,28 @@ TEST_F(Struttorc_Tables, ExportThenImportGivesBackTheTableFiles)
         EXPECT_EQ(Read_Text(conf / file), text);
     }
     EXPECT_EQ(Read_Text(scratch / "read.csv"),
-              "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
+              "\xEF\xBB\xBF" "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
               "0x181,0,1,0,2,4,1000,3,\"Temp, inlet\"\r\n0x18FF0001,1,2,16,0,16,0,,\r\n");
+}
+
+// Without a byte-order mark for tools, with the window's titles for people; import takes both.
+TEST_F(Struttorc_Tables, ExportWithoutByteOrderMarkOrWithTheWindowsTitles)
+{
+    Run_Result r = Run({"export", "--no-bom", Conf(), "write"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n", 0), 0u) << r.out;
+
+    // A workspace of its own: English, whatever language the build tree's configurator is in.
+    const std::string csv = (scratch / "labels.csv").string();
+    r = Run({"--workspace", (scratch / "ws").string(), "export", Conf(), "write", "--labels", csv});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Read_Text(csv).rfind("\xEF\xBB\xBF" "COB-ID,CAN Type,Address Device,Register Address,Type,N\xC2\xB0 Register,"
+                                   "Mnemonic\r\n", 0),
+              0u) << Read_Text(csv);
+    std::filesystem::remove(conf / "var2.xml");
+    r = Run({"import", Conf(), "write", csv});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Read_Text(conf / "var2.xml"), Var2);
 }
 
 TEST_F(Struttorc_Tables, BadRowNamesItsLineAndWritesNothing)
@@ -82,7 +102,7 @@ TEST_F(Struttorc_Tables, WrongUsageAndMissingThings)
         {{"import", Conf(), "read"}, 2, "Usage: struttorc import"},
         {{"decompile", "a", "b"}, 2, "Usage: struttorc decompile"},
         {{"decompile", "--fast", "a", "b", "c"}, 2, "unknown option --fast"},
-        {{"export", (scratch / "nowhere").string(), "read"}, 1, "is not a folder"},
+        {{"export", (scratch / "nowhere").string(), "read"}, 1, "is neither a folder nor a configuration in"},
         {{"import", Conf(), "read", csv}, 1, "Cannot read \"" + csv + "\": No such file or directory"},
         {{"decompile", csv, csv, (scratch / "out").string()}, 1, "No such file or directory"},
     };
@@ -98,6 +118,53 @@ TEST_F(Struttorc_Tables, WrongUsageAndMissingThings)
         EXPECT_NE(help.out.find(std::string("Usage: struttorc ") + command), std::string::npos);
     }
     EXPECT_EQ(Read_Text(conf / "var.xml"), Var);
+}
+
+// list and new, and a configuration named instead of its folder, with a hint for a near miss.
+TEST_F(Struttorc_Tables, ConfigurationsOfTheWorkspaceByName)
+{
+    const std::string ws = (scratch / "ws").string();
+    auto in_ws = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--workspace", ws});
+        return Run(std::move(args));
+    };
+    Run_Result r = in_ws({"list"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    for (const char* name : {"Plant A pumps", "Line 2"}) {
+        r = in_ws({"new", name});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::is_directory(scratch / "ws" / "PROJECTS" / name / "bin"));
+    }
+    r = in_ws({"new", "Line 2"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("directory already exists"), std::string::npos) << r.err;
+    EXPECT_EQ(in_ws({"new", "../Outside"}).exit_code, 1);
+    EXPECT_EQ(in_ws({"list"}).out, "Line 2\nPlant A pumps\n");
+
+    const std::string csv = (scratch / "read.csv").string();
+    ASSERT_EQ(Run({"export", Conf(), "read", csv}).exit_code, 0);
+    r = in_ws({"import", "Plant A pumps", "read", csv});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Read_Text(scratch / "ws" / "PROJECTS" / "Plant A pumps" / "var.xml"), Var);
+    r = in_ws({"compile", "Plant A pumps"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::filesystem::path bin = scratch / "ws" / "PROJECTS" / "Plant A pumps" / "bin";
+    r = in_ws({"decompile", (bin / "bank_PG.bin").string(), (bin / "bank_Polls.bin").string(), "Line 2"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // The configuration's folder, not a new folder "Line 2" where struttorc runs.
+    EXPECT_TRUE(std::filesystem::exists(scratch / "ws" / "PROJECTS" / "Line 2" / "var.xml"));
+    EXPECT_FALSE(std::filesystem::exists("Line 2"));
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"compile", "plant a pump"},
+                                                 std::vector<std::string>{"export", "plant a pump", "read"}}) {
+        r = in_ws(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("\"plant a pump\" is neither a folder nor a configuration in " + ws +
+                             "/PROJECTS; did you mean \"Plant A pumps\"?"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(Struttorc_Tables, DecompileThenCompileGivesBackBothImages)

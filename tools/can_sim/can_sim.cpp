@@ -18,10 +18,63 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// A link is the property of the simulator that made it: one started on the same --link while
+// the first runs refuses, instead of taking the link over and removing it at its exit. The
+// holder keeps PATH.lock locked (with its process id in it) for its whole run.
+class Link_Lock {
+public:
+    // False, with the reason in `error`, when another simulator holds the link.
+    bool Take(const std::string& link, std::string& error)
+    {
+        Path = link + ".lock";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                error = "cannot create " + Path + ": " + std::strerror(errno);
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                char pid[32] = {};
+                const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+                ::close(fd);
+                error = link + " is held by a running can_sim" +
+                        (n > 0 ? std::string(" (process ") + std::to_string(std::atol(pid)) + ")" : std::string()) +
+                        "; stop it first or give another --link";
+                return false;
+            }
+            // A holder that ended removed the file after we opened it: lock the new one.
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::stat(Path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev) {
+                const std::string pid = std::to_string(::getpid()) + "\n";
+                if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+                Fd = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+        error = "cannot lock " + Path;
+        return false;
+    }
+    ~Link_Lock()
+    {
+        if (Fd < 0) return;
+        ::unlink(Path.c_str());  // while still held, so nobody locks the file being removed
+        ::close(Fd);
+    }
+
+private:
+    std::string Path;
+    int Fd = -1;
+};
+
 volatile std::sig_atomic_t Stop_Requested = 0;
 void On_Signal(int) { Stop_Requested = 1; }
 
@@ -29,7 +82,8 @@ using Clock = std::chrono::steady_clock;
 
 const char* Usage =
     "usage: can_sim --link PATH [options]\n"
-    "  --link PATH         make PATH a symbolic link to the simulated port\n"
+    "  --link PATH         make PATH a symbolic link to the simulated port (PATH.lock beside it\n"
+    "                      keeps a second can_sim from taking it while this one runs)\n"
     "  --app-rate N        CAN bit rate of the device application (default 250000)\n"
     "  --refuse-writes N   refuse every Nth write message\n"
     "  --corrupt-reads N   corrupt one frame of every Nth read answer\n"
@@ -170,6 +224,11 @@ int main(int argc, char** argv)
     if (link.empty()) {
         std::cerr << Usage;
         return 2;
+    }
+    Link_Lock link_lock;
+    if (std::string why; !link_lock.Take(link, why)) {
+        std::cerr << "can_sim: " << why << "\n";
+        return 1;
     }
 
     int master = ::posix_openpt(O_RDWR | O_NOCTTY);

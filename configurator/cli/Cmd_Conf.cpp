@@ -1,0 +1,62 @@
+// list and new: the configurations of the workspace, as the configurator's open and new
+// windows know them.
+#include "Commands.h"
+
+#include "Conf_Store.h"
+#include "Path_Text.h"
+#include "Program_State.h"
+#include "ULanguage.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+std::string Projects_Dir()
+{
+    return Join_Path(Struttorc_Workspace().Dir, "PROJECTS");
+}
+
+int List(const Command_Args& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.empty()) {
+        err << "Usage: struttorc list\n";
+        return 2;
+    }
+    for (const std::string& name : Load_Existing_Configuration(Projects_Dir())) out << name << "\n";
+    return 0;
+}
+
+int New(const Command_Args& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 1) {
+        err << "Usage: struttorc new NAME\n";
+        return 2;
+    }
+    std::string why;
+    if (!Create_Workspace_Folders(Struttorc_Workspace(), &why)) {
+        err << "struttorc new: " << why << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directory(Path_Of(Projects_Dir()), ec);
+    const int entry = Create_Configuration(Projects_Dir(), args[0]);
+    if (entry != 0) {
+        Message_Catalogue catalogue;
+        catalogue.Load_Builtin();
+        err << "struttorc new: \"" << args[0] << "\": " << catalogue.Get(entry) << " (in " << Projects_Dir() << ")\n";
+        return 1;
+    }
+    out << "\"" << Join_Path(Projects_Dir(), args[0]) << "\": configuration \"" << args[0] << "\" created\n";
+    return 0;
+}
+
+const Register_Command list_command{"list", "", "print the names of the configurations in the workspace", &List};
+const Register_Command new_command{"new", "NAME", "create an empty configuration NAME in the workspace", &New};
+
+} // namespace
+
+std::optional<std::string> Configuration_Folder(const std::string& arg, std::string& error)
+{
+    return Find_Configuration(Projects_Dir(), arg, error);
+}
