@@ -69,6 +69,27 @@ bool Is_Valid_UTF8(std::string_view s)
     return true;
 }
 
+std::size_t UTF8_Char_Length(std::string_view s, std::size_t at)
+{
+    char32_t c;
+    const std::size_t n = UTF8_Sequence(s, at, c);
+    return n == 0 ? 1 : n;
+}
+
+UTF8_Scan Scan_UTF8(std::string_view s)
+{
+    UTF8_Scan scan{std::string_view::npos, false};
+    char32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = UTF8_Sequence(s, i, c);
+        if (n == 0 && scan.first_invalid == std::string_view::npos)
+            scan.first_invalid = i;
+        scan.has_multibyte = scan.has_multibyte || n > 1;
+        i += n == 0 ? 1 : n;
+    }
+    return scan;
+}
+
 std::string Repair_UTF8(std::string_view s)
 {
     std::string out;

@@ -12,5 +12,17 @@ std::string Repair_UTF8(std::string_view bytes);
 // True when every byte of `bytes` belongs to a valid UTF-8 sequence.
 bool Is_Valid_UTF8(std::string_view bytes);
 
+// Where `bytes` first breaks the UTF-8 rules (npos when it never does), and whether it holds
+// a valid sequence of more than one byte anywhere: text that is UTF-8 but for a stray byte.
+struct UTF8_Scan {
+    std::size_t first_invalid;
+    bool has_multibyte;
+};
+UTF8_Scan Scan_UTF8(std::string_view bytes);
+
+// The length of the character at `at`: its valid UTF-8 sequence, or 1 for a byte outside one
+// (which a reader shows as one replacement character).
+std::size_t UTF8_Char_Length(std::string_view bytes, std::size_t at);
+
 // Appends the UTF-8 form of the code point `c` (at most U+10FFFF) to `out`.
 void Append_UTF8(std::string& out, char32_t c);

@@ -1,13 +1,8 @@
 #include "Workspace.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
+#include "Path_Text.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace fs = std::filesystem;
 
@@ -15,78 +10,35 @@ namespace {
 
 constexpr const char* Folder_Name = "struttor";
 
-std::string Clean(const fs::path& p)
+bool Is_Separator(char c)
 {
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/')
-        s.pop_back();
-    return s;
+    return c == '/' || c == fs::path::preferred_separator;
 }
 
-std::string Env(const char* name)
+std::string Clean(const fs::path& p)
 {
-    const char* v = std::getenv(name);
-    return v ? v : "";
+    std::string s = Text_Of(p.lexically_normal());
+    // A root ("/", "C:\") keeps its separator.
+    while (s.size() > 1 && Is_Separator(s.back()) && !Path_Of(s).relative_path().empty())
+        s.pop_back();
+    return s;
 }
 
 // An XDG variable counts only when it holds an absolute path; relative ones are to be ignored.
 fs::path Xdg_Base(const std::string& value, const std::string& home, const char* fallback)
 {
-    if (!value.empty() && value[0] == '/')
-        return value;
-    return fs::path(home) / fallback;
-}
-
-bool In_Group(gid_t gid)
-{
-    if (gid == ::getegid())
-        return true;
-    const int n = ::getgroups(0, nullptr);
-    if (n <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(n));
-    const int got = ::getgroups(n, groups.data());
-    for (int i = 0; i < got; ++i)
-        if (groups[static_cast<std::size_t>(i)] == gid)
-            return true;
-    return false;
+    if (Path_Of(value).is_absolute())
+        return Path_Of(value);
+    return Path_Of(home) / fallback;
 }
 
 } // namespace
-
-Workspace_Environment Current_Environment()
-{
-    Workspace_Environment env;
-    env.home = Env("HOME");
-    if (env.home.empty())
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            env.home = pw->pw_dir;
-    env.xdg_data_home = Env("XDG_DATA_HOME");
-    env.xdg_config_home = Env("XDG_CONFIG_HOME");
-    return env;
-}
-
-bool Folder_Writable(const std::string& dir)
-{
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    struct statvfs vfs {};
-    if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
-        return false;
-    // The class that applies to this user decides, as it would for anyone but root.
-    if (st.st_uid == ::geteuid())
-        return st.st_mode & S_IWUSR;
-    if (In_Group(st.st_gid))
-        return st.st_mode & S_IWGRP;
-    return st.st_mode & S_IWOTH;
-}
 
 Workspace Portable_Workspace(const std::string& program_dir)
 {
     Workspace w;
     w.mode = Workspace::Mode::Portable;
-    w.Dir = Clean(program_dir);
+    w.Dir = Clean(Path_Of(program_dir));
     w.Settings_Dir = w.Dir;
     return w;
 }
@@ -95,19 +47,26 @@ Workspace Choose_Workspace(const std::string& program_dir, const std::string& ch
                            const Workspace_Environment& env)
 {
     std::error_code ec;
-    const fs::path program = fs::path(Clean(program_dir));
+    const fs::path program = Path_Of(Clean(Path_Of(program_dir)));
     const fs::path shared = program.parent_path() / "share" / Folder_Name;
     const bool installed_layout = fs::is_directory(shared, ec);
 
     Workspace w = Portable_Workspace(program_dir);
     if (!chosen.empty()) {
         w.mode = Workspace::Mode::Chosen;
-        w.Dir = Clean(fs::absolute(chosen, ec));
+        w.Dir = Clean(fs::absolute(Path_Of(chosen), ec));
         w.Settings_Dir = w.Dir;
-    } else if ((installed_layout || !Folder_Writable(program.string())) && !env.home.empty()) {
+    } else if (installed_layout || !Folder_Writable(Text_Of(program))) {
         w.mode = Workspace::Mode::Installed;
-        w.Dir = Clean(Xdg_Base(env.xdg_data_home, env.home, ".local/share") / Folder_Name);
-        w.Settings_Dir = Clean(Xdg_Base(env.xdg_config_home, env.home, ".config") / Folder_Name);
+        // Never the program's own folder instead: the user may not write there, and an
+        // installed program there is shared by every user.
+        if (!Path_Of(env.home).is_absolute()) {
+            w.Problem = "no home folder to keep the workspace in: HOME is not set to an absolute path and the "
+                        "account has none; start with --workspace DIR";
+            return w;
+        }
+        w.Dir = Clean(Xdg_Base(env.xdg_data_home, env.home, ".local/share") / Workspace_Folder_Name());
+        w.Settings_Dir = Clean(Xdg_Base(env.xdg_config_home, env.home, ".config") / Workspace_Folder_Name());
     }
     if (installed_layout)
         w.Shared_Language_Dir = Clean(shared / "LANGUAGE");
@@ -126,10 +85,12 @@ bool Create_Workspace_Folders(const Workspace& workspace, std::string* error)
 {
     for (const std::string& dir : {workspace.Dir, workspace.Settings_Dir}) {
         std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir)) {
+        fs::create_directories(Path_Of(dir), ec);
+        std::error_code checked;
+        if (!fs::is_directory(Path_Of(dir), checked)) {
+            const std::error_code why = ec ? ec : checked ? checked : std::make_error_code(std::errc::not_a_directory);
             if (error)
-                *error = "cannot create the folder \"" + dir + "\"" + (ec ? ": " + ec.message() : std::string());
+                *error = "cannot create the folder \"" + dir + "\": " + why.message();
             return false;
         }
     }

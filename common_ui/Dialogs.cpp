@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -53,4 +54,15 @@ QString Qt_Dialogs::Open_File_Name(QWidget* parent, const QString& caption, cons
 QString Qt_Dialogs::Save_File_Name(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, path, filter);
+}
+
+int Qt_Dialogs::Choose(QWidget* parent, const QString& text, const QStringList& choices)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices) buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    // Cancel is the default: a stray Enter changes nothing.
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes, file dialogs and the browser, behind one interface so that tests answer them.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ public:
                                    const QString& filter) = 0;
     virtual QString Save_File_Name(QWidget* parent, const QString& caption, const QString& path,
                                    const QString& filter) = 0;
+    // A question with the answers `choices` and the platform's Cancel after them: the index of
+    // the answer picked, or -1 for Cancel (also the Escape key and the close box).
+    virtual int Choose(QWidget* parent, const QString& text, const QStringList& choices) = 0;
 };
 
 // The dialogs in use: the Qt ones unless a test installed its own.
@@ -37,4 +41,5 @@ public:
     void Notice(QWidget* parent, const QString& text) override;
     QString Open_File_Name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
     QString Save_File_Name(QWidget* parent, const QString& caption, const QString& path, const QString& filter) override;
+    int Choose(QWidget* parent, const QString& text, const QStringList& choices) override;
 };

@@ -35,6 +35,16 @@ QString Scripted_Dialogs::Save_File_Name(QWidget*, const QString& caption, const
     return Next_File(caption);
 }
 
+int Scripted_Dialogs::Choose(QWidget*, const QString& text, const QStringList&)
+{
+    questions << text;
+    if (choices.empty())
+        return -1;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 QString Scripted_Dialogs::Next_File(const QString& caption)
 {
     file_dialogs << caption;

@@ -2,6 +2,7 @@
 // prescribes, and the worker's CPU use while a transfer runs. From the arrival times that
 // can_sim records: the shortest pause between two frames of a message (never below 10 ms)
 // and the time from a message's first frame to its end frame, next to the sum of its pauses.
+// Reads are checked against the device's memory, so a fast wrong read cannot pass for a result.
 // Run: build/bin/bench_can_update   (starts and stops its own can_sim); under wine:
 // tests/windows/bench_under_wine.sh
 #include "Bench_Device.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -147,49 +149,47 @@ void Report(benchmark::State& state, const char* side, const Line_Timing& t)
 }
 
 struct Session {
-    fs::path Dir = fs::temp_directory_path() /
-                   ("bench_can_" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
-    std::unique_ptr<Bench_Device> Device;
+    Bench_Device Device;
+    const fs::path& Dir = Device.Dir;
+    const std::string& Image = Device.Image;  // what the device holds in its parameter area from the start
     RealPacer Pacer;
     Timed_Link* Link = nullptr;
     std::unique_ptr<TUSB_CAN> Worker;
 
-    Session()
+    explicit Session(Bench_Adapter adapter) : Device(adapter)
     {
-        fs::create_directories(Dir);
-        Device = std::make_unique<Bench_Device>(Dir);
         auto link = std::make_unique<Timed_Link>();
         Link = link.get();
         Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
-        Worker->Start(Device->Port);
+        Worker->Start(Device.Port);
         const Open_Outcome open = Worker->Wait_Opened(5000);
         if (!open.Opened) throw std::runtime_error(open.Error);
         Worker->StartSearch(8);
         Worker->Wait_Idle(60000);
         if (Worker->SearchResult != 8) throw std::runtime_error("can_sim did not answer");
-        std::ofstream(Dir / "image.bin", std::ios::binary) << std::string(Blocks * 64 - 1, '\x5A');
     }
-    ~Session()
-    {
-        Worker.reset();
-        Device.reset();
-        fs::remove_all(Dir);
-    }
+    // The worker lets go of the port before the device goes.
+    ~Session() { Worker.reset(); }
 };
 
-Session& The_Session()
+Session& The_Session(Bench_Adapter adapter)
 {
-    static Session session;
-    return session;
+    static Session quick(Bench_Adapter::Quick);
+    if (adapter == Bench_Adapter::Quick) return quick;
+    static Session slow(Bench_Adapter::Slow);
+    return slow;
 }
 
-void Transfer(benchmark::State& state, bool write)
+enum class Kind { Write, Read, Read_Twice };
+
+void Transfer(benchmark::State& state, Kind kind, Bench_Adapter adapter = Bench_Adapter::Quick)
 {
-    Session& s = The_Session();
+    const bool write = kind == Kind::Write;
+    Session& s = The_Session(adapter);
     TUSB_CAN& w = *s.Worker;
     double wall = 0, cpu = 0;
     int blocks = 0;
-    const std::string& frame_times = s.Device->Frame_Times;
+    const std::string& frame_times = s.Device.Frame_Times;
     const auto frames_before = !frame_times.empty() && fs::exists(frame_times) ? fs::file_size(frame_times) : 0;
     s.Link->Take();
     for (auto _ : state) {
@@ -197,7 +197,9 @@ void Transfer(benchmark::State& state, bool write)
         w.FileName = (s.Dir / (write ? "image.bin" : "copy.bin")).string();
         double cpu0 = Cpu_Seconds();
         auto t0 = std::chrono::steady_clock::now();
-        int started = write ? w.StartFileWrite(ImageKind::Parameters, size) : w.StartFileRead(ImageKind::Parameters, size);
+        int started = write ? w.StartFileWrite(ImageKind::Parameters, size)
+                            : w.StartFileRead(ImageKind::Parameters, size,
+                                              kind == Kind::Read_Twice ? BlockReads::Twice : BlockReads::Once);
         if (started != 1) {
             state.SkipWithError("transfer did not start");
             break;
@@ -208,6 +210,14 @@ void Transfer(benchmark::State& state, bool write)
             state.SkipWithError(w.FailReason.c_str());
             break;
         }
+        if (!write) {
+            std::ifstream copy(w.FileName, std::ios::binary);
+            std::string bytes(std::istreambuf_iterator<char>(copy), {});
+            if (bytes.compare(0, s.Image.size(), s.Image) != 0) {
+                state.SkipWithError("the bytes read differ from the device's memory");
+                break;
+            }
+        }
         state.SetIterationTime(seconds / w.BlockCount);
         wall += seconds;
         cpu += Cpu_Seconds() - cpu0;
@@ -215,7 +225,7 @@ void Transfer(benchmark::State& state, bool write)
     }
     if (blocks == 0) return;
     double per_block_ms = wall * 1000 / blocks;
-    double prescribed = write ? Prescribed_Write_Ms : Prescribed_Read_Ms;
+    double prescribed = write ? Prescribed_Write_Ms : kind == Kind::Read_Twice ? 2 * Prescribed_Read_Ms : Prescribed_Read_Ms;
     state.counters["ms_per_block"] = per_block_ms;
     state.counters["prescribed_ms"] = prescribed;
     state.counters["overhead_ms"] = per_block_ms - prescribed;
@@ -234,11 +244,18 @@ void Transfer(benchmark::State& state, bool write)
     state.counters["line_latest_read_ms"] = Latest_Arrival_Ms(sent, arrived);
 }
 
-void BM_WriteBlock(benchmark::State& state) { Transfer(state, true); }
-void BM_ReadBlock(benchmark::State& state) { Transfer(state, false); }
+void BM_WriteBlock(benchmark::State& state) { Transfer(state, Kind::Write); }
+void BM_ReadBlock(benchmark::State& state) { Transfer(state, Kind::Read); }
+// Each block read twice and compared, as for an area that has no checksum of its own.
+void BM_ReadBlockTwice(benchmark::State& state) { Transfer(state, Kind::Read_Twice); }
+// An adapter that reports the 16 answer frames 12 to 20 ms apart: the answer itself takes
+// about 250 ms, and no answer may be cut or mixed with another.
+void BM_ReadBlockSlowAdapter(benchmark::State& state) { Transfer(state, Kind::Read, Bench_Adapter::Slow); }
 
 BENCHMARK(BM_WriteBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlockTwice)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlockSlowAdapter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

@@ -71,27 +71,54 @@ std::string Adapter_Link::Collect_Reply(const End_Rule& rule, std::size_t cap, i
 {
     std::string text;
     char buffer[4096];
-    int empty = 0;       // polls in a row that found nothing
-    bool any = false;    // some output arrived
-    bool woken = false;  // the last wait said input was there
+    int empty = 0;        // polls in a row that found nothing
+    int widest_gap = 0;   // the most empty polls between two pieces of this reply
+    bool any = false;     // some output arrived
+    bool woken = false;   // the last wait said input was there
+    Verdict verdict = Verdict::Undecided;
     while (true) {
         const int n = Read(buffer, sizeof buffer);
         if (n > 0) {
+            if (any) widest_gap = std::max(widest_gap, empty);
             const std::size_t room = cap > text.size() ? cap - text.size() : 0;
             text.append(buffer, std::min(room, static_cast<std::size_t>(n)));
             any = true;
             empty = 0;
-            if (rule.Complete && rule.Complete(Whole_Lines(text)) != Verdict::Undecided) return text;
             woken = false;
+            // A line that never falls quiet (a bus full of other traffic) ends at the cap.
+            if (text.size() >= cap) return text;
+            if (rule.Complete) verdict = rule.Complete(Whole_Lines(text));
+            if (verdict == Verdict::No || (verdict == Verdict::Yes && !rule.Exact)) return text;
             continue;
         }
+        // A complete answer whose pieces came together needs only a short look at the line.
+        const bool confirming = verdict == Verdict::Yes && widest_gap == 0;
+        const int wait_ms = confirming ? Confirm_Quiet_Ms : Poll_Ms;
         // Woken without data to read counts as an empty poll, so this loop always ends.
-        if (woken) Pace.Sleep(Poll_Ms);
-        const bool arrived = !woken && Port->Wait_Input(Poll_Ms);
+        if (woken) Pace.Sleep(wait_ms);
+        const bool arrived = !woken && Port->Wait_Input(wait_ms);
         woken = arrived;
         if (arrived) continue;
+        if (confirming) return text;
         ++empty;
-        if (any && empty >= rule.Quiet_Polls) return text;
-        if (!any && empty * Poll_Ms >= timeout_ms) return text;
+        if (!any) {
+            if (empty * Poll_Ms >= timeout_ms) return text;
+            continue;
+        }
+        // Quiet means longer than this reply's own widest gap with room to spare; an incomplete
+        // answer also gets at least the rule's wait for the rest.
+        const int floor = verdict == Verdict::Yes ? 1 : rule.Quiet_Polls;
+        if (empty >= std::max(floor, 2 * widest_gap + 1)) return text;
     }
+}
+
+void Adapter_Link::Let_Line_Settle()
+{
+    char buffer[4096];
+    int quiet = 0;
+    for (int polls = 0; quiet < Settle_Quiet_Polls && polls < Settle_Limit_Polls; ++polls) {
+        while (Read(buffer, sizeof buffer) > 0) quiet = 0;
+        if (!Port->Wait_Input(Poll_Ms)) ++quiet;
+    }
+    Port->Purge_Input();
 }

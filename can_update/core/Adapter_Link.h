@@ -22,12 +22,25 @@ inline constexpr int Command_Pause_Ms = 10;
 inline constexpr int Frame_Pause_Ms = 10;
 // Reply collection looks at the line every 10 ms.
 inline constexpr int Poll_Ms = 10;
+// An answer whose frames are all in stands once the line stays quiet this long after them. The
+// frames of a quick adapter's answer come within a millisecond or two of each other, so a frame
+// more would show within this time; an adapter that spaces its frames is given longer.
+inline constexpr int Confirm_Quiet_Ms = 5;
 
-// When a reply is complete. `Complete` decides on the reports that arrived whole; when it stays
-// undecided, the reply ends once `Quiet_Polls` polls in a row found nothing after some output.
+// After an answer that was given up, the line must stay quiet this long before it is purged
+// for the next exchange; past the limit it is purged anyway.
+inline constexpr int Settle_Quiet_Polls = 10;
+inline constexpr int Settle_Limit_Polls = 100;
+
+// When a reply is complete. `Complete` judges the reports that arrived whole; Yes or No ends the
+// reply at once, except that with `Exact` a Yes stands only once the line falls quiet after it
+// and the verdict still holds: a frame more turns it to No. Undecided, the reply ends when the
+// line is quiet: `Quiet_Polls` polls in a row found nothing after some output, or more when
+// this reply's own pieces came further apart than that (a slow adapter).
 struct End_Rule {
     std::function<Verdict(std::string_view)> Complete;
     int Quiet_Polls = 1;
+    bool Exact = false;
 };
 
 class Adapter_Link {
@@ -51,6 +64,9 @@ public:
     // Takes the adapter's output, at most `cap` bytes of it, until `rule` ends the reply; gives
     // up after `timeout_ms` without any output (the text is then empty).
     std::string Collect_Reply(const End_Rule& rule, std::size_t cap, int timeout_ms);
+    // What is left of an answer that was given up may still be on its way: waits until the line
+    // has been quiet for a while, then purges it, so that none of it passes for the next answer.
+    void Let_Line_Settle();
 
 private:
     // The only two places where bytes cross the port.

@@ -155,11 +155,13 @@ Verdict Identify_Verdict(std::string_view text)
 
 Verdict Read_Verdict(std::string_view text, int length, std::uint8_t* out)
 {
-    Verdict verdict = Verdict::Undecided;
+    // Every frame from the boot loader is counted, also those after the expected ones: a frame
+    // too many means that frames of another answer are mixed in, and none of them can be trusted.
+    bool bad = false;
     int j = 0;
     Scan_Reports(text, [&](const Report& r) {
-        if (!r.Chars) {
-            verdict = Verdict::No;
+        if (!r.Chars || j >= length) {
+            bad = true;
             return false;
         }
         const Frame_Chars& c = *r.Chars;
@@ -167,19 +169,16 @@ Verdict Read_Verdict(std::string_view text, int length, std::uint8_t* out)
             int hi = Hex_Value(c[static_cast<std::size_t>(2 * b)]);
             int lo = Hex_Value(c[static_cast<std::size_t>(2 * b + 1)]);
             if (hi < 0 || lo < 0) {
-                verdict = Verdict::No;
+                bad = true;
                 return false;
             }
             if (j + b < length) out[j + b] = static_cast<std::uint8_t>(hi * 16 + lo);
         }
         j += 4;
-        if (j >= length) {
-            verdict = Verdict::Yes;
-            return false;
-        }
         return true;
     });
-    return verdict;
+    if (bad) return Verdict::No;
+    return j >= length ? Verdict::Yes : Verdict::Undecided;
 }
 
 Verdict Ack_Verdict(std::string_view text)

@@ -52,7 +52,8 @@ std::string_view Whole_Lines(std::string_view text);
 enum class Verdict { Undecided, Yes, No };
 // Identify: at least two reports, and the eight characters after the second "PR=" are 220559FF.
 Verdict Identify_Verdict(std::string_view text);
-// Read of L bytes: L / 4 good frames from 220559FF; a short or non-hexadecimal one is No.
+// Read of L bytes: exactly L / 4 good frames from 220559FF; a short or non-hexadecimal one, or
+// one more than L / 4, is No.
 Verdict Read_Verdict(std::string_view text, int length, std::uint8_t* out);
 // Write: a frame from 220559FF carrying "O.K." anywhere; non-hexadecimal digits are No.
 Verdict Ack_Verdict(std::string_view text);

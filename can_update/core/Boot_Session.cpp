@@ -71,8 +71,16 @@ int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop, std::at
     if (index != 0) {
         say_trying(index);
         Boot_Request(Boot_Request_Pause_Ms);
+        bool found = Identify();
+        // An application that was just started (by the run before this one) may not have heard
+        // the first request: it is asked once more before the device counts as absent.
+        if (!found && index > 0 && !stop) {
+            Link.SendLine(Baud_Rate_Command(Bit_Rate_Of(index)));
+            Link.Clock().Sleep(Rate_Switch_Pause_Ms);
+            Boot_Request(Boot_Request_Pause_Ms);
+            found = Identify();
+        }
         // A negative index (an argument that is not a number) never counts as found.
-        const bool found = Identify();
         return found && index > 0 ? index : -1;
     }
     for (int i = First_Scan_Index; i <= Last_Scan_Index && !stop; ++i) {
@@ -99,18 +107,25 @@ void Boot_Session::SendWriteCommand(std::uint32_t address, const std::uint8_t* d
     Send(Write_Message(Node, address, code, data, length));
 }
 
+// A read answer carries no address and no sequence: only its exact frame count before a quiet
+// line tells it from frames of another answer. An exchange that fails lets the line settle, so
+// that late frames of the answer it gave up are purged rather than taken for the next one.
 bool Boot_Session::CollectReadReply(int length, std::uint8_t* out)
 {
-    const End_Rule rule{[&](std::string_view t) { return Read_Verdict(t, length, out); }, Block_Quiet_Polls};
+    const End_Rule rule{[&](std::string_view t) { return Read_Verdict(t, length, out); }, Block_Quiet_Polls, true};
     const std::string text = Link.Collect_Reply(rule, Block_Reply_Cap, Block_Reply_Timeout_Ms);
-    return text.find("PR=") != std::string::npos && Read_Verdict(text, length, out) == Verdict::Yes;
+    if (text.find("PR=") != std::string::npos && Read_Verdict(text, length, out) == Verdict::Yes) return true;
+    Link.Let_Line_Settle();
+    return false;
 }
 
 bool Boot_Session::WaitWriteAck()
 {
     const End_Rule rule{Ack_Verdict, Block_Quiet_Polls};
     const std::string text = Link.Collect_Reply(rule, Block_Reply_Cap, Block_Reply_Timeout_Ms);
-    return text.find("PR=") != std::string::npos && Ack_Verdict(text) == Verdict::Yes;
+    if (text.find("PR=") != std::string::npos && Ack_Verdict(text) == Verdict::Yes) return true;
+    Link.Let_Line_Settle();
+    return false;
 }
 
 bool Boot_Session::Read_Block(std::uint32_t address, int length, std::uint8_t* out)

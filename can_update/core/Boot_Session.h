@@ -27,10 +27,12 @@ inline constexpr int Rate_Switch_Pause_Ms = 100;
 // After the switch to the boot loader's rate, the boot loader finishes its start-up.
 inline constexpr int Boot_Loader_Start_Pause_Ms = 3000;
 
-// The identify answer is in once the output stops growing for one poll; a block's answer once
-// two polls in a row find nothing, unless its frames are all in before that.
-inline constexpr int Identify_Quiet_Polls = 1;
-inline constexpr int Block_Quiet_Polls = 2;
+// An answer that is not complete yet is given up once three polls in a row find nothing: a slow
+// adapter reports the device's frames up to 20 ms apart, and a pause that long must not cut the
+// answer. A complete answer ends sooner: the identify answer at once, a block's once all its
+// frames are in and the line stays quiet a moment.
+inline constexpr int Identify_Quiet_Polls = 3;
+inline constexpr int Block_Quiet_Polls = 3;
 // A device that says nothing for about 11 s is taken as absent: the identify answer is given
 // up after 1100 empty polls, a block's answer after more than 1100. Each reply keeps at most
 // so many bytes of output; the answers asked for are under a thousand.
@@ -49,7 +51,8 @@ class Boot_Session {
 public:
     explicit Boot_Session(Adapter_Link& link) : Link(link) {}
 
-    // The index of the bit rate at which the boot loader answered, or -1. Index 0 scans the
+    // The index of the bit rate at which the boot loader answered, or -1. At a fixed rate a device
+    // that does not answer is woken a second time before it counts as absent. Index 0 scans the
     // rates from 20000 up; a scan ends after the rate in hand once `stop` is set. `trying`, when
     // given, holds the index of the rate being tried, for a window to show.
     int SearchDevice(int index, const std::atomic<bool>& stop, std::atomic<int>* trying = nullptr);

@@ -62,14 +62,15 @@ private:
 
     // Reads `size` bytes of the area through a copy in the temporary folder, so that nothing
     // half read ever stands in OUT_FOLDER. False (the line at "Error") when not.
-    bool Read_Bytes(Auto_Line line, ImageKind kind, std::uint32_t size, std::string& bytes)
+    bool Read_Bytes(Auto_Line line, ImageKind kind, std::uint32_t size, std::string& bytes,
+                    BlockReads reads = BlockReads::Once)
     {
         Temporary_File part("can20958_read_", ".bin");
         if (part.Path().empty()) {
             Fail(line, Step_Status::Error, part.Error());
             return false;
         }
-        if (!Read_Area(line, kind, size, part.Path())) return false;
+        if (!Read_Area(line, kind, size, part.Path(), reads)) return false;
         bytes = Read_All(part.Path());
         if (bytes.size() < size) {
             Fail(line, Step_Status::Error, "Cannot read the copy " + part.Path());
@@ -121,9 +122,10 @@ private:
                          "size comes from the parameter image)");
             return;
         }
+        // The request image has no checksum of its own: each of its blocks is read twice.
         std::string polls;
         if (!Read_Bytes(Auto_Line::Project, ImageKind::Requests, count * static_cast<std::uint32_t>(Request_Record_Bytes),
-                        polls))
+                        polls, BlockReads::Twice))
             return;
         // The two images replace the old pair together, or not at all.
         if (std::string why = Save({{"bank_PG.bin", pg}, {"bank_Polls.bin", polls}}); !why.empty()) {

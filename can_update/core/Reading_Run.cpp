@@ -113,10 +113,11 @@ std::optional<Record_Bytes> Reading_Run::Read_Record(Auto_Line line)
     return record;
 }
 
-bool Reading_Run::Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path)
+bool Reading_Run::Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path,
+                            BlockReads reads)
 {
     Worker.FileName = path;
-    if (Worker.StartFileRead(kind, size) != 1) {
+    if (Worker.StartFileRead(kind, size, reads) != 1) {
         Fail(line, Step_Status::Error, "Cannot create the file " + path);
         return false;
     }

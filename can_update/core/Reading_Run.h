@@ -51,7 +51,8 @@ protected:
     // The 12 bytes of the firmware record; nothing when the device did not give them.
     std::optional<Record_Bytes> Read_Record(Auto_Line line);
     // Reads `size` bytes of the area into `path` (whole blocks; longer than `size`).
-    bool Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path);
+    bool Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path,
+                   BlockReads reads = BlockReads::Once);
 
     void Wait() { Wait_Request_Checked(Host, Worker); }
     // The request in hand failed: its line goes to "Error" with the worker's reason.

@@ -56,9 +56,10 @@ int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
     return 1;
 }
 
-int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size)
+int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size, BlockReads reads)
 {
     if (Request.load() != Idle) return -1;
+    Reads = reads;
     ErrorFlag = false;
     Boot.Node = 0;
     StartAddr = Area_Start(kind);
@@ -75,6 +76,7 @@ int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size)
 int TUSB_CAN::StartHeaderRead()
 {
     if (Request.load() != Idle) return -1;
+    Reads = BlockReads::Twice;
     ErrorFlag = false;
     Boot.Node = 0;
     StartAddr = Parameter_Area;
@@ -88,6 +90,9 @@ int TUSB_CAN::StartHeaderRead()
 int TUSB_CAN::StartRecordRead()
 {
     if (Request.load() != Idle) return -1;
+    // The record is proven by what it is checked against: the file's own record, or the size
+    // and byte sum of the firmware read after it.
+    Reads = BlockReads::Once;
     ErrorFlag = false;
     Boot.Node = 0;
     StartAddr = Record_Address;
@@ -175,15 +180,34 @@ void TUSB_CAN::Serve_Write_From_File()
     if (CurAddr > EndAddr) End_Request();
 }
 
+// One read exchange for the block at `address`; true when BlockData holds the block, proven as
+// Reads asks. False: the block is asked for again in the next pass, or the request has ended
+// after too many failed attempts (a missing or wrong answer, or two reads that differ).
+bool TUSB_CAN::Take_Block(std::uint32_t address, int length, const char* what)
+{
+    if (!Boot.Read_Block(address, length, BlockData)) {
+        if (!Block_Failed(what)) Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
+        return false;
+    }
+    if (Reads == BlockReads::Twice) {
+        const auto bytes = static_cast<std::size_t>(length);
+        if (!Have_Earlier || std::memcmp(Earlier, BlockData, bytes) != 0) {
+            const bool differed = Have_Earlier;
+            std::memcpy(Earlier, BlockData, bytes);
+            Have_Earlier = true;
+            if (differed) Block_Failed("No two reads in a row gave the same bytes for the block");
+            return false;
+        }
+        Have_Earlier = false;
+    }
+    Attempts = 0;
+    return true;
+}
+
 void TUSB_CAN::Serve_Read_To_File()
 {
-    if (!Boot.Read_Block(CurAddr, Block_Size, BlockData)) {
-        if (!Block_Failed("No valid answer from the device for the block"))
-            Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
-        return;
-    }
+    if (!Take_Block(CurAddr, Block_Size, "No valid answer from the device for the block")) return;
     ReplyCount = Block_Size;
-    Attempts = 0;
     if (std::fwrite(BlockData, 1, static_cast<std::size_t>(ReplyCount), File) != static_cast<std::size_t>(ReplyCount)) {
         Fail_Request("Cannot write the file " + FileName);
         return;
@@ -206,12 +230,10 @@ void TUSB_CAN::Serve_Read_Header()
     // The project header, or the firmware record: StartAddr and EndAddr say which.
     const int length = static_cast<int>(EndAddr - StartAddr);
     const bool record = StartAddr == Record_Address;
-    if (!Boot.Read_Block(StartAddr, length, BlockData)) {
-        if (!Block_Failed(record ? "No valid answer from the device for the firmware record"
-                                 : "No valid answer from the device for the project header"))
-            Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
+    if (!Take_Block(StartAddr, length,
+                    record ? "No valid answer from the device for the firmware record"
+                           : "No valid answer from the device for the project header"))
         return;
-    }
     ReplyCount = length;
     ErrorFlag = false;
     std::memset(Header, 0, sizeof Header);

@@ -110,6 +110,7 @@ void TUSB_CAN::Serve_One_Pass()
 void TUSB_CAN::Begin_Request(int state)
 {
     Attempts = 0;
+    Have_Earlier = false;
     Failed = false;
     FailReason.clear();
     Link_Error_Text.clear();

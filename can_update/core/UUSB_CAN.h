@@ -29,6 +29,11 @@ enum RequestState : int {
     SearchBus = 20,  // the device search, run by the worker so the caller stays responsive
 };
 
+// How a read proves its blocks. Once: the caller proves the whole (a checksum, a comparison with
+// the file written). Twice: nothing else will, so a block stands only when two reads in a row
+// gave the same bytes.
+enum class BlockReads { Once, Twice };
+
 // The device's memory map and the block size are the shared ones, not copies of them.
 using ImageKind = Device_Image;
 enum class BufferKind { ProjectHeader, FirmwareRecord };
@@ -42,8 +47,8 @@ constexpr int Header_Size = 16;
 constexpr int Record_Size = 12;
 // A block not acknowledged or not read after this many attempts ends its request as failed.
 constexpr int Max_Block_Attempts = 10;
-// A block read that failed is asked for again after this pause, which lets a late answer
-// arrive and be purged rather than mixed into the next one.
+// A block read that failed is asked for again after this pause; what was left of its answer has
+// been let pass and purged by then.
 constexpr int Read_Retry_Pause_Ms = 10;
 
 std::uint32_t Area_Start(ImageKind kind);
@@ -71,7 +76,8 @@ public:
 
     // --- start operations (window thread): -1 while a request runs, else 1 (-2: file) ---
     int StartFileWrite(ImageKind kind, std::uint32_t& size);
-    int StartFileRead(ImageKind kind, std::uint32_t size);
+    int StartFileRead(ImageKind kind, std::uint32_t size, BlockReads reads = BlockReads::Once);
+    // The project header has nothing else to prove it: it is read twice.
     int StartHeaderRead();
     // Reads the 12-byte firmware record into Header (bytes 0 to 11), as a header read does.
     int StartRecordRead();
@@ -129,6 +135,7 @@ private:
     void Fail_Request(const std::string& reason);
     void Begin_Request(int state);
     bool Block_Failed(const char* what);
+    bool Take_Block(std::uint32_t address, int length, const char* what);
     void Serve_Write_From_File();
     void Serve_Read_To_File();
     void Serve_Read_Header();
@@ -140,6 +147,9 @@ private:
     Boot_Session Boot{Adapter};
     std::FILE* File = nullptr;
     int Attempts = 0;
+    BlockReads Reads = BlockReads::Once;
+    bool Have_Earlier = false;  // Earlier holds the last read of the block in hand
+    std::uint8_t Earlier[Block_Size] = {};
     std::string Link_Error_Text;
     std::atomic<bool> Stopping{false};
 

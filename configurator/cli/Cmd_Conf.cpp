@@ -17,12 +17,22 @@ std::string Projects_Dir()
     return Join_Path(Struttorc_Workspace().Dir, "PROJECTS");
 }
 
+// An installed struttorc without a usable home has no workspace, and says so rather than
+// looking for configurations beside itself.
+bool Workspace_Usable(const char* command, std::ostream& err)
+{
+    const std::string& problem = Struttorc_Workspace().Problem;
+    if (!problem.empty()) err << "struttorc " << command << ": " << problem << "\n";
+    return problem.empty();
+}
+
 int List(const Command_Args& args, std::ostream& out, std::ostream& err)
 {
     if (!args.empty()) {
         err << "Usage: struttorc list\n";
         return 2;
     }
+    if (!Workspace_Usable("list", err)) return 1;
     for (const std::string& name : Load_Existing_Configuration(Projects_Dir())) out << name << "\n";
     return 0;
 }
@@ -33,6 +43,7 @@ int New(const Command_Args& args, std::ostream& out, std::ostream& err)
         err << "Usage: struttorc new NAME\n";
         return 2;
     }
+    if (!Workspace_Usable("new", err)) return 1;
     std::string why;
     if (!Create_Workspace_Folders(Struttorc_Workspace(), &why)) {
         err << "struttorc new: " << why << "\n";
@@ -58,5 +69,10 @@ const Register_Command new_command{"new", "NAME", "create an empty configuration
 
 std::optional<std::string> Configuration_Folder(const std::string& arg, std::string& error)
 {
+    std::error_code ec;
+    if (!Struttorc_Workspace().Problem.empty() && !std::filesystem::is_directory(arg, ec)) {
+        error = Struttorc_Workspace().Problem;
+        return std::nullopt;
+    }
     return Find_Configuration(Projects_Dir(), arg, error);
 }

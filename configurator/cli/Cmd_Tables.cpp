@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -25,7 +24,8 @@ const char* const Export_Usage =
     "  FILE, or to standard output without FILE or with \"-\". The file starts with a UTF-8\n"
     "  byte-order mark, so that spreadsheets read it as UTF-8; --no-bom leaves it out.\n"
     "  --labels heads the columns with the table window's titles in the workspace's language\n"
-    "  instead of the attribute names (import takes both).\n"
+    "  instead of the attribute names (import takes both). A file is replaced whole and keeps\n"
+    "  its permissions (a link: the file it names); a device or a pipe is written as a stream.\n"
     "  Exit 0 on success, 1 when the table file cannot be read or FILE cannot be written.\n";
 
 const char* const Import_Usage =
@@ -42,6 +42,18 @@ std::optional<Request_Kind> Kind_Of(const std::string& word)
     if (word == "read") return Request_Kind::Read;
     if (word == "write") return Request_Kind::Write;
     return std::nullopt;
+}
+
+// All of `in` into `bytes`; false as soon as it holds more than `limit` bytes.
+bool Read_At_Most(std::istream& in, std::size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::string piece(1 << 16, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) return false;
+    }
+    return true;
 }
 
 fs::path Table_File(const fs::path& dir, Request_Kind kind)
@@ -112,8 +124,9 @@ int Export(const Command_Args& given, std::ostream& out, std::ostream& err)
         if (labels) style.titles = Window_Titles(kind);
         const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind, style);
         if (args.size() == 3 && args[2] != "-") {
-            Refuse_Read_Only(Path_Of(args[2]));
-            Write_File_Atomic(Path_Of(args[2]), csv.bytes);
+            // A device or a pipe (another program reading) is written as a stream; a file
+            // keeps its permissions, and a link the file it names.
+            Write_Output_File(args[2], csv.bytes, true);
             out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";
         } else {
@@ -137,8 +150,8 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
     try {
         std::string bytes;
         if (source == "-") {
-            bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            if (bytes.size() > Max_Csv_Bytes) {
+            // Read no further than the limit: standard input may never end (/dev/zero).
+            if (!Read_At_Most(std::cin, Max_Csv_Bytes, bytes)) {
                 err << "struttorc import: standard input holds more than " << Max_Csv_Bytes << " bytes\n";
                 return 1;
             }

@@ -14,6 +14,10 @@ int Show_Workspace(const Command_Args& args, std::ostream& out, std::ostream& er
         return 2;
     }
     const Workspace& w = Struttorc_Workspace();
+    if (!w.Problem.empty()) {
+        err << "struttorc workspace: " << w.Problem << "\n";
+        return 1;
+    }
     out << "workspace: " << w.Dir << " (" << Mode_Name(w.mode) << ")\n"
         << "settings: " << Join_Path(w.Settings_Dir, Settings_File_Name) << "\n"
         << "languages: " << Join_Path(w.Dir, "LANGUAGE");

@@ -176,6 +176,7 @@ const Builtin_Text Texts[] = {
     {548, "Paste the Copied Fields in the Selected Row"},
     {549, "Copy Row"},
     {550, "Paste Row"},
+    {551, "!! Max Error must be between 0 and 4294967295"},
     {600, "COB Setting"},
     {601, "Define CAN frame for a Modbus Write Request"},
     {602, "OK"},
@@ -268,7 +269,7 @@ const Builtin_Text Texts[] = {
     {804, "Import CSV..."},
     {805, "Export CSV..."},
     {806, "Error in CSV line "},
-    {807, "!! Unknown column: "},
+    {807, "!! Unknown column name in field "},
     {808, "!! Column named twice: "},
     {809, "!! Missing column: "},
     {810, "!! Number of fields different from the header line: "},
@@ -282,6 +283,16 @@ const Builtin_Text Texts[] = {
     {818, "Values that are not an entry of their list were left empty: "},
     {819, "CSV files"},
     {820, "All files"},
+    {850, "!! Control character in column "},
+    {851, "!! Text longer than 255 characters in column "},
+    {852, "!! Byte that is not UTF-8 in a file that is otherwise UTF-8"},
+    {853, " (not an entry of its list)"},
+    {854, "Texts longer than 255 characters were cut to 255: "},
+    {855, "The file \"%1\" was changed on disk after this window read it (by another window or program). Reload it and drop the changes made here, overwrite it with them, or cancel?"},
+    {856, "Reload"},
+    {857, "Overwrite"},
+    {858, "The file \"%1\" holds %2 text(s) longer than the 255 characters a cell holds; they are shown cut. OK first keeps the whole file as \"%3\", then saves over it."},
+    {859, "The workspace folder \"%1\" cannot be written: configurations and settings cannot be saved."},
 };
 
 } // namespace

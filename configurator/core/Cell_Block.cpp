@@ -73,7 +73,9 @@ Block_Paste Grid_Paste_Block(Request_Table& table, Grid_Cell at, const std::vect
     for (const Target& t : targets) {
         const Request_Column& c = columns[static_cast<std::size_t>(t.column - 1)];
         if (c.items.empty()) {
-            table.Set_Cell(t.row, t.column, *t.value);
+            std::string value = *t.value;
+            result.cut += Cap_Cell_Text(value);
+            table.Set_Cell(t.row, t.column, std::move(value));
         } else if (auto item = List_Cell_Text(c.items, *t.value)) {
             table.Set_Cell(t.row, t.column, std::move(*item));
         } else {

@@ -26,10 +26,12 @@ struct Block_Paste {
     bool pasted = false;   // false: an empty block, or the overwrite was declined
     int dropped = 0;       // cells that fell outside the table
     int unlisted = 0;      // values that are no entry of their list: their cells stay empty
+    int cut = 0;           // values longer than a cell holds: cut to Max_Cell_Chars
 };
 
 // Writes the block with its first cell at `at` (a column before the first data column
-// counts as the first). A list cell takes the entry that the value names by text or code.
+// counts as the first). A list cell takes the entry that the value names by text or code;
+// an edit cell takes the value, cut to what a cell holds.
 // When a row that receives cells holds data, `confirm_overwrite` is asked once with entry
 // 800 ("Row Already used..."); No changes nothing.
 Block_Paste Grid_Paste_Block(Request_Table& table, Grid_Cell at, const std::vector<std::vector<std::string>>& block,

@@ -12,6 +12,15 @@ std::size_t Line_End(std::string_view text, std::size_t at)
     return 0;
 }
 
+// Whether `text` is apostrophes (`quotes` of them at least) and then a character a
+// spreadsheet starts a formula with.
+bool Formula_Behind_Quotes(std::string_view text, std::size_t quotes)
+{
+    const std::size_t first = text.find_first_not_of('\'');
+    if (first == std::string_view::npos || first < quotes) return false;
+    return std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
 } // namespace
 
 Csv_Text Parse_Csv(std::string_view text, char delimiter)
@@ -111,4 +120,14 @@ std::string Csv_Line(const std::vector<std::string>& fields, char delimiter, std
     }
     out += line_end;
     return out;
+}
+
+std::string Formula_Guarded(std::string_view value)
+{
+    return Formula_Behind_Quotes(value, 0) ? "'" + std::string(value) : std::string(value);
+}
+
+std::string Formula_Unguarded(std::string_view field)
+{
+    return Formula_Behind_Quotes(field, 1) ? std::string(field.substr(1)) : std::string(field);
 }

@@ -28,5 +28,11 @@ char Detect_Csv_Delimiter(std::string_view text);
 // delimiter, a quote or a line break.
 std::string Csv_Field(std::string_view value, char delimiter);
 
+// A spreadsheet runs a cell that begins with "=", "+", "-" or "@" as a formula: such a value
+// goes out behind an apostrophe, which the import takes away again. A value that already
+// begins with apostrophes before one of them gets one more, so every value comes back as it was.
+std::string Formula_Guarded(std::string_view value);
+std::string Formula_Unguarded(std::string_view field);
+
 // The fields joined by the delimiter, then `line_end`.
 std::string Csv_Line(const std::vector<std::string>& fields, char delimiter, std::string_view line_end);

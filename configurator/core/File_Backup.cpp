@@ -1,6 +1,9 @@
 #include "File_Backup.h"
+
+#include "Atomic_File.h"
 #include "Path_Text.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -17,19 +20,22 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
     if (!pending_ || !fs::exists(file)) return std::nullopt;
     if (!fs::is_regular_file(file))
         throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\": it is not a file");
-    // Copied by the file system rather than read into memory: the file may be one that was
-    // too large to read. The copy replaces an older backup only once it is complete.
+    // Copied in pieces rather than read whole: the file may be one that was too large to
+    // read. The copy replaces an older backup only once it is complete.
     const fs::path backup = Backup_Path(file);
-    fs::path temp = backup;
-    temp += ".tmp~";
-    std::error_code ec;
-    fs::copy_file(file, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temp, backup, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error("it cannot be opened");
+        // The backup is the program's own file: a link in its place is replaced, never followed.
+        Atomic_File out(backup, Target_Link::Replace);
+        std::string piece(1 << 16, '\0');
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+            out.Write(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+        if (in.bad()) throw std::runtime_error("it cannot be read");
+        out.Commit();
+    } catch (const std::exception& e) {
         throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\" as \"" + Text_Of(backup) +
-                                 "\": " + ec.message());
+                                 "\": " + e.what());
     }
     return backup;
 }

@@ -3,14 +3,13 @@
 #include "Atomic_File.h"
 #include "Image_Dump.h"
 #include "ParGen_File.h"
+#include "Path_Text.h"
 #include "Request_File.h"
 #include "USavebincc.h"
 #include "Xml_File.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -191,9 +190,11 @@ class Scratch_Folder {
 public:
     Scratch_Folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "struttor-decompile-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary folder");
-        path_ = pattern;
+        try {
+            path_ = Create_Temp_Folder("struttor-decompile-");
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("Cannot create a temporary folder: ") + e.what());
+        }
     }
     ~Scratch_Folder()
     {
@@ -257,16 +258,17 @@ void Write_Decompiled(const std::filesystem::path& dir, const Decompiled_Configu
             throw std::logic_error("The rebuilt configuration does not compile to the same images");
     }
 
+    // Every target is checked before anything is written: a folder or a read-only file in the
+    // way of the third file leaves the first two as they were.
+    std::vector<std::unique_ptr<Atomic_File>> files;
+    for (const char* name : Decompiled_File_Names) {
+        Refuse_Read_Only(dir / name);
+        files.push_back(std::make_unique<Atomic_File>(dir / name));
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir))
-        throw std::runtime_error("Cannot create folder \"" + dir.string() + "\"" + (ec ? ": " + ec.message() : ""));
-    std::vector<std::unique_ptr<Atomic_File>> files;
-    for (std::size_t i = 0; i < std::size(Decompiled_File_Names); ++i) {
-        const std::filesystem::path target = dir / Decompiled_File_Names[i];
-        Refuse_Read_Only(target);
-        files.push_back(std::make_unique<Atomic_File>(target));
-        files.back()->Write(*bytes[i]);
-    }
+    if (ec || !std::filesystem::is_directory(dir, ec))
+        throw std::runtime_error("Cannot create folder \"" + Text_Of(dir) + "\"" + (ec ? ": " + ec.message() : ""));
+    for (std::size_t i = 0; i < files.size(); ++i) files[i]->Write(*bytes[i]);
     for (const auto& file : files) file->Commit();
 }

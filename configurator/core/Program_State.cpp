@@ -5,7 +5,9 @@
 #include "Language_Code.h"
 #include "Language_List.h"
 #include "Path_Text.h"
+#include "File_Entry.h"
 #include "Settings_File.h"
+#include "Text_Fill.h"
 #include "ULanguage.h"
 
 #include <filesystem>
@@ -93,6 +95,13 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
 
     if (auto skipped = Rebuild_Catalogue(catalogue, Language_Dirs(state), state.Language))
         notices.push_back(std::move(*skipped));
+    // Said at once, not first when a save fails.
+    for (const std::string& folder : {workspace.Dir, workspace.Settings_Dir}) {
+        if (!Folder_Writable(folder)) {
+            notices.push_back(Fill_Text(catalogue.Get(File_Entry::Workspace_Not_Writable), {folder}));
+            break;
+        }
+    }
 
     // The name comes from a file that may have been edited: only a folder directly inside
     // PROJECTS can become the active configuration; any other value reads as a missing folder.

@@ -5,11 +5,12 @@
 #include "Request_File.h"
 #include "Transfer_Entry.h"
 #include "ULanguage.h"
+#include "UTF8_Text.h"
 #include "Xml_File.h"
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <set>
 
 namespace {
 
@@ -31,6 +32,35 @@ std::optional<std::string> Optional_Default(Request_Kind kind, int column)
     if (column == (kind == Request_Kind::Read ? Request_Col::Read_Mnemonic : Request_Col::Write_Mnemonic))
         return "";
     return std::nullopt;
+}
+
+// A character that XML 1.0 cannot hold: every control character but tab and the line ends.
+bool Is_Control_Char(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+}
+
+// The line (1-based, counted as Parse_Csv counts them) of the byte at `offset`.
+int Line_Of(std::string_view text, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+// A file that is UTF-8 (it says so by its byte-order mark, or holds UTF-8 characters) but
+// for some byte: the line of that byte. Such a file is not read as another code page.
+std::optional<int> Stray_Byte_Line(std::string_view bytes)
+{
+    constexpr std::string_view Utf8_Bom = "\xEF\xBB\xBF";
+    const bool bom = bytes.substr(0, 3) == Utf8_Bom;
+    if (bom) bytes.remove_prefix(3);
+    else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return std::nullopt;
+    const UTF8_Scan scan = Scan_UTF8(bytes);
+    if (scan.first_invalid == std::string_view::npos || (!bom && !scan.has_multibyte)) return std::nullopt;
+    return Line_Of(bytes, scan.first_invalid);
 }
 
 bool All_Blank(const std::vector<std::string>& fields)
@@ -56,7 +86,11 @@ Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::str
     }
     Csv_Export out{std::string(style.bom ? Utf8_Bom : "") + Csv_Line(header, ',', Csv_Line_End),
                    static_cast<int>(rows.size())};
-    for (const std::vector<std::string>& row : rows) out.bytes += Csv_Line(row, ',', Csv_Line_End);
+    for (const std::vector<std::string>& row : rows) {
+        std::vector<std::string> fields;
+        for (const std::string& value : row) fields.push_back(Formula_Guarded(value));
+        out.bytes += Csv_Line(fields, ',', Csv_Line_End);
+    }
     return out;
 }
 
@@ -94,6 +128,10 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
 {
     using namespace Transfer_Entry;
     Csv_Import result(kind);
+    if (const std::optional<int> line = Stray_Byte_Line(bytes)) {
+        result.error = Csv_Import_Error{*line, Not_UTF8, {}};
+        return result;
+    }
     const std::string text = Decode_Text_File(bytes);
     const std::size_t first_line = std::min(text.find_first_not_of("\r\n"), text.size());
     const Csv_Text csv = Parse_Csv(text, Detect_Csv_Delimiter(std::string_view(text).substr(first_line)));
@@ -103,7 +141,7 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
     // first, so the error reported is the first one in line order.
     std::optional<Csv_Import_Error> shape_error;
     std::vector<int> row_lines;
-    std::map<std::pair<int, int>, std::string> unlisted;   // (row, column): the value given
+    std::set<std::pair<int, int>> unlisted;   // (row, column) of a value that is no entry of its list
 
     auto record = csv.records.begin();
     while (record != csv.records.end() && All_Blank(record->fields)) ++record;
@@ -129,12 +167,12 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
                     return Same_Name(name, c.header) || (index < titles.size() && Same_Name(name, titles[index]));
                 });
             if (found == columns.end()) {
-                result.error = Csv_Import_Error{header_line, Unknown_Column, name};
+                result.error = Csv_Import_Error{header_line, Unknown_Column, std::to_string(column_of.size() + 1)};
                 return result;
             }
             column = found->column;
             if (std::find(column_of.begin(), column_of.end(), column) != column_of.end()) {
-                result.error = Csv_Import_Error{header_line, Duplicate_Column, name};
+                result.error = Csv_Import_Error{header_line, Duplicate_Column, found->attribute};
                 return result;
             }
         }
@@ -167,21 +205,30 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
         std::vector<std::string> cells(columns.size());
         for (const Request_Column& c : columns)
             if (const auto fallback = Optional_Default(kind, c.column)) cells[static_cast<std::size_t>(c.column - 1)] = *fallback;
-        for (std::size_t f = 0; f < column_of.size(); ++f) {
+        for (std::size_t f = 0; f < column_of.size() && !shape_error; ++f) {
             const int column = column_of[f];
             if (column == 0) {
                 if (!Is_Blank_Text(fields[f])) shape_error = Csv_Import_Error{line, Unnamed_Column, std::to_string(f + 1)};
                 continue;
             }
             const Request_Column& c = columns[static_cast<std::size_t>(column - 1)];
+            const std::string value = Formula_Unguarded(fields[f]);
+            if (std::any_of(value.begin(), value.end(), Is_Control_Char)) {
+                shape_error = Csv_Import_Error{line, Control_Character, c.attribute};
+                continue;
+            }
+            if (Cell_Chars(value) > Max_Cell_Chars) {
+                shape_error = Csv_Import_Error{line, Cell_Too_Long, c.attribute};
+                continue;
+            }
             std::string& cell = cells[static_cast<std::size_t>(column - 1)];
             if (c.items.empty()) {
-                cell = fields[f];
-            } else if (auto item = List_Cell_Text(c.items, fields[f])) {
+                cell = value;
+            } else if (auto item = List_Cell_Text(c.items, value)) {
                 cell = std::move(*item);
             } else {
                 cell.clear();
-                unlisted[{row, column}] = fields[f];
+                unlisted.insert({row, column});
             }
         }
         if (shape_error) break;
@@ -196,13 +243,11 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
     if (!shape_error && csv.open_quote_line) shape_error = Csv_Import_Error{csv.open_quote_line, Open_Quote, {}};
 
     if (const auto failure = Controllo_dati(result.table)) {
-        std::string detail;
-        for (int column : {Request_Col::CAN_Type, Request_Col::Type}) {
-            const auto value = unlisted.find({failure->row, column});
-            if (value != unlisted.end() && failure->entry == Not_Selected_Entry(kind, column))
-                detail = " (\"" + value->second + "\")";
-        }
-        result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, detail};
+        int note = 0;
+        for (int column : {Request_Col::CAN_Type, Request_Col::Type})
+            if (unlisted.count({failure->row, column}) && failure->entry == Not_Selected_Entry(kind, column))
+                note = Not_Listed;
+        result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, {}, note};
     } else {
         result.error = shape_error;
     }
@@ -219,5 +264,6 @@ Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const s
 
 std::string Csv_Import_Error_Text(const Csv_Import_Error& error, const std::function<std::string(int entry)>& catalogue)
 {
-    return catalogue(Transfer_Entry::Error_In_Line) + std::to_string(error.line) + catalogue(error.entry) + error.detail;
+    return catalogue(Transfer_Entry::Error_In_Line) + std::to_string(error.line) + catalogue(error.entry) + error.detail +
+           (error.note ? catalogue(error.note) : std::string());
 }

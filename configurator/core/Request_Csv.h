@@ -32,7 +32,8 @@ struct Csv_Style {
 // The window's column titles of `kind`, from `catalogue` (an entry's text), blanks trimmed.
 std::vector<std::string> Request_Column_Titles(Request_Kind kind, const std::function<std::string(int entry)>& catalogue);
 
-// Header and rows of attribute values (in the column order of `kind`) as CSV.
+// Header and rows of attribute values (in the column order of `kind`) as CSV, every value
+// Formula_Guarded.
 Csv_Export Request_Csv(Request_Kind kind, const std::vector<std::vector<std::string>>& rows, const Csv_Style& style = {});
 // The rows of a request file as it stores them. A missing Max_Error reads as "0" and a
 // missing Mnemonic as empty, as the window loads them; a missing file gives no rows; a
@@ -41,10 +42,13 @@ Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind
 // The rows that OK would save from the table, as the file would store them.
 Csv_Export Request_Csv_From_Table(const Request_Table& table, const Csv_Style& style = {});
 
+// An error never quotes the file: it names the line and the column (by the table's own name
+// or the field's number), so nothing of a file that is no CSV at all is shown.
 struct Csv_Import_Error {
     int line = 0;          // CSV line, 1 being the header line
     int entry = 0;         // the rule's catalogue entry
-    std::string detail;    // follows the rule's text: a column name, a value, a count
+    std::string detail;    // follows the rule's text: a column name, a field number, a count
+    int note = 0;          // a catalogue entry after that, or 0
     bool operator==(const Csv_Import_Error&) const = default;
 };
 
@@ -60,7 +64,10 @@ struct Csv_Import {
 // columns in any order (attribute names, the built-in column titles or the given `titles`,
 // letter case and blanks at either end aside); a missing Max_Error column gives "0" and a
 // missing Mnemonic column empty cells. The list columns take a code or a list text. Empty
-// lines are skipped. The first error in line order is returned.
+// lines are skipped. The first error in line order is returned. A file with UTF-8 text in it
+// may not hold a byte that is not UTF-8 (it is not read as another code page then); a cell may
+// not hold a control character that XML cannot keep, nor more than Max_Cell_Chars characters.
+// The apostrophe of Formula_Guarded is taken away.
 Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind,
                                   const std::vector<std::string>& titles = {});
 
@@ -69,5 +76,6 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind,
 Csv_Import Import_Request_Csv(std::string_view bytes, Request_Kind kind, const std::filesystem::path& table_file,
                               const std::vector<std::string>& titles = {});
 
-// "Error in CSV line " + line + the rule's text + detail. `catalogue` gives an entry's text.
+// "Error in CSV line " + line + the rule's text + detail + the note's text. `catalogue` gives
+// an entry's text.
 std::string Csv_Import_Error_Text(const Csv_Import_Error& error, const std::function<std::string(int entry)>& catalogue);

@@ -4,9 +4,11 @@
 Request_Load_Result Request_Editor::Show(const std::filesystem::path& file)
 {
     do_copy_ = false;
+    // Taken before the file is read: a write in between is then seen as a change.
+    stamp_ = File_Stamp::Of(file);
     backup_.Loaded_Partly();
     const Request_Load_Result result = Load_Request_File(file, table_);
-    if (result.rows_left_out == 0) backup_.Loaded_Whole();
+    if (result.rows_left_out == 0 && result.cells_cut == 0) backup_.Loaded_Whole();
     return result;
 }
 
@@ -23,14 +25,19 @@ Paste_Outcome Request_Editor::Paste_Row(int row, const std::function<bool(int en
     return outcome;
 }
 
-Request_Editor::Save_Result Request_Editor::Check_And_Save(const std::filesystem::path& file)
+Request_Editor::Save_Result Request_Editor::Check_And_Save(const std::filesystem::path& file, bool overwrite_changes)
 {
     Save_Result result;
     result.failure = Check();
     if (result.failure) return result;
+    if (!overwrite_changes && File_Stamp::Of(file) != stamp_) {
+        result.changed_on_disk = true;
+        return result;
+    }
     result.backup = backup_.Before_Save(file);
     Save_Request_File(file, table_);
     backup_.Saved();
+    stamp_ = File_Stamp::Of(file);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // What a request-table window decides, without the window: its table, its Do_Copy flag,
 // loading on each showing, the row buttons, checking and saving.
 #include "File_Backup.h"
+#include "File_Stamp.h"
 #include "Request_File.h"
 #include "Request_Table.h"
 #include "UComon.h"
@@ -35,16 +36,19 @@ public:
     std::optional<Request_Check_Failure> Check() const { return Controllo_dati(table_); }
     struct Save_Result {
         std::optional<Request_Check_Failure> failure;   // the check failed: nothing written
+        bool changed_on_disk = false;                   // another writer changed the file: nothing written
         std::optional<std::filesystem::path> backup;    // the old file was kept here first
     };
-    // OK: the check first; the file is written only when it passes. Save errors throw
+    // OK: the check first; the file is written only when it passes, and, unless
+    // `overwrite_changes`, only when nobody wrote it since Show read it. Save errors throw
     // with the path in the text.
-    Save_Result Check_And_Save(const std::filesystem::path& file);
+    Save_Result Check_And_Save(const std::filesystem::path& file, bool overwrite_changes = false);
 
 private:
     Request_Table table_;
     bool do_copy_ = false;
     File_Backup backup_;
+    File_Stamp stamp_;
 };
 
 // The box shown when a file could not be read whole: the reader's error, then what the

@@ -4,6 +4,7 @@
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -29,9 +30,9 @@ std::string Item_Or_Empty(const std::array<const char*, N>& items, std::int32_t 
 }
 
 // A row is read whole before it enters the table, so the row that fails leaves no half
-// of itself behind.
-void Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
-              const std::filesystem::path& path)
+// of itself behind. Gives the number of texts cut to what a cell holds.
+int Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
+             const std::filesystem::path& path)
 {
     using namespace Request_Col;
     const bool read = table.Kind() == Request_Kind::Read;
@@ -56,7 +57,9 @@ void Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
     // The compiler does not read the mnemonic: a row without one reads as an empty one, so
     // that the editor shows and keeps every row the compiler builds.
     cell(read ? Read_Mnemonic : Write_Mnemonic) = node.attribute("Mnemonic").value();
+    const int cut = static_cast<int>(std::count_if(cells.begin(), cells.end(), Cap_Cell_Text));
     table.Set_Row(row, cells);
+    return cut;
 }
 
 } // namespace
@@ -100,7 +103,7 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
             ++result.rows_left_out;
             continue;
         }
-        Fill_Row(table, result.rows_loaded + 1, node, path);
+        result.cells_cut += Fill_Row(table, result.rows_loaded + 1, node, path);
         ++result.rows_loaded;
     }
     if (error) throw std::runtime_error(*error);

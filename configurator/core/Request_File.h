@@ -10,6 +10,7 @@
 struct Request_Load_Result {
     int rows_loaded = 0;
     int rows_left_out = 0;   // rows beyond the 500 the table holds; a save drops them
+    int cells_cut = 0;       // texts cut to Max_Cell_Chars; a save keeps them cut
 };
 
 // Empties the table, then fills it from the file (a missing file leaves it empty). An
@@ -17,7 +18,7 @@ struct Request_Load_Result {
 // throws std::runtime_error naming the file, the row and the attribute; the rows read
 // before it stay in the table (for a file that is not well-formed: the rows complete
 // before the place of the error). A missing Max_Error reads as "0", a missing Mnemonic
-// as empty.
+// as empty; a text longer than a cell holds is cut.
 Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request_Table& table);
 
 // Writes the rows up to the first blank COB-ID, attributes in their fixed order; the

@@ -2,6 +2,7 @@
 
 #include "Blank_Trim.h"
 #include "Text_To_Int.h"
+#include "UTF8_Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,10 +52,20 @@ struct Rule_Entries {
     int quantity_64;
     int quantity_4;
     int cyclic_time;   // 0: the kind has no cyclic time
+    int max_error;     // 0: the kind has no max error
 };
 
-constexpr Rule_Entries Read_Rules{519, 520, 521, 522, 523, 524, 525, 526, 527};
-constexpr Rule_Entries Write_Rules{615, 616, 617, 618, 619, 620, 621, 622, 0};
+constexpr Rule_Entries Read_Rules{519, 520, 521, 522, 523, 524, 525, 526, 527, 551};
+constexpr Rule_Entries Write_Rules{615, 616, 617, 618, 619, 620, 621, 622, 0, 0};
+
+// Max Error fills a 32-bit field of the request record: any value that field holds, 0 to
+// 4294967295, is accepted. It may stay empty, which the compiler reads as 0.
+bool Max_Error_Valid(std::string_view text)
+{
+    if (text.empty()) return true;
+    const std::optional<std::int64_t> value = Text_To_Int64_Strict(text);
+    return value && *value >= 0 && *value <= 0xFFFFFFFF;
+}
 
 bool Counts_Statuses(Request_Kind kind, std::string_view type)
 {
@@ -83,6 +94,7 @@ std::optional<int> Check_Row(const Request_Table& table, int row, const Rule_Ent
     }
     if (rules.cyclic_time != 0 && !Text_In_Range(table.Cell(row, Read_CycTime), 0, 1000000))
         return rules.cyclic_time;
+    if (rules.max_error != 0 && !Max_Error_Valid(table.Cell(row, Read_Max_Error))) return rules.max_error;
     return std::nullopt;
 }
 
@@ -117,6 +129,25 @@ std::size_t Request_Table::Index(int row, int column) const
         throw std::out_of_range("Request table cell (" + std::to_string(row) + ", " +
                                 std::to_string(column) + ") does not exist");
     return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+}
+
+std::size_t Cell_Chars(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); i += UTF8_Char_Length(text, i)) ++chars;
+    return chars;
+}
+
+bool Cap_Cell_Text(std::string& text)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); i += UTF8_Char_Length(text, i)) {
+        if (chars++ == Max_Cell_Chars) {
+            text.resize(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 const std::string& Request_Table::Cell(int row, int column) const
@@ -194,7 +225,7 @@ int Check_Failure_Column(Request_Kind kind, int entry)
         {rules.can_type_missing, CAN_Type}, {rules.cob_11, COB},           {rules.cob_29, COB},
         {rules.address_device, ID_Modbus},  {rules.register_address, Address_Word},
         {rules.type_missing, Type},         {rules.quantity_64, Quantity}, {rules.quantity_4, Quantity},
-        {rules.cyclic_time, Read_CycTime},
+        {rules.cyclic_time, Read_CycTime},  {rules.max_error, Read_Max_Error},
     };
     for (const auto& [rule, column] : columns)
         if (rule != 0 && rule == entry) return column;

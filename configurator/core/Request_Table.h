@@ -28,6 +28,14 @@ inline constexpr int Read_Mnemonic = 9;
 inline constexpr int Write_Mnemonic = 7;
 } // namespace Request_Col
 
+// The most characters a cell holds, whichever way its text came in (typed, pasted, imported,
+// loaded): far above any real value, and short enough that a table stays quick to draw.
+inline constexpr std::size_t Max_Cell_Chars = 255;
+// The number of characters of a cell's text: UTF-8 sequences, and each byte outside one.
+std::size_t Cell_Chars(std::string_view text);
+// Cuts `text` to Max_Cell_Chars characters; true when it was longer.
+bool Cap_Cell_Text(std::string& text);
+
 // List entries. A list's code is the entry's position.
 inline constexpr std::array<const char*, 2> CAN_Type_Items = {"CAN 2.0A (11 bits)", "CAN 2.0B (29 bits)"};
 inline constexpr std::array<const char*, 4> Read_Type_Items = {"Coil Status", "Input Status",

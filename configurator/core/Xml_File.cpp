@@ -97,5 +97,11 @@ std::string Xml_Bytes(const pugi::xml_document& doc)
 void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& doc)
 {
     Refuse_Read_Only(path);
-    Write_File_Atomic(path, Xml_Bytes(doc));
+    // Nothing is written that the readers would refuse.
+    const std::string bytes = Xml_Bytes(doc);
+    if (bytes.size() > Xml_File_Limit)
+        throw std::runtime_error("Cannot write file \"" + Text_Of(path) + "\": it would hold " +
+                                 std::to_string(bytes.size()) + " bytes, more than the " +
+                                 std::to_string(Xml_File_Limit) + " bytes a reader takes");
+    Write_File_Atomic(path, bytes);
 }

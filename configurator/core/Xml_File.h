@@ -19,8 +19,8 @@ void Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc);
 // The document's bytes as the configurator writes them (raw, without declaration).
 std::string Xml_Bytes(const pugi::xml_document& doc);
 
-// Replaces `path` atomically with the document; a read-only file is refused. Errors throw
-// with the path in the text.
+// Replaces `path` atomically with the document; a read-only file, and a document larger
+// than the readers take (Xml_File_Limit), are refused. Errors throw with the path in the text.
 void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& doc);
 
 // The comment every configuration file carries after its root element.

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -49,6 +50,19 @@ private:
     QStringList items_;
 };
 
+// The edit cells: an editor takes no more characters than a cell holds, typed or pasted.
+class Text_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(static_cast<int>(Max_Cell_Chars));
+        return editor;
+    }
+};
+
 QColor Colour(unsigned rgb)
 {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -85,6 +99,8 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
             QStringList items;
             for (const char* item : column.items) items << QString::fromUtf8(item);
             setItemDelegateForColumn(column.column, new List_Delegate(items, this));
+        } else {
+            setItemDelegateForColumn(column.column, new Text_Delegate(this));
         }
     }
     for (int r = 0; r < Request_Rows; ++r) {

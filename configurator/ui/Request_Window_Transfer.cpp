@@ -73,8 +73,8 @@ void Request_Window::Export_CSV()
                                                       Q(Text_Of(suggested)), Csv_Filter());
     if (file.isEmpty()) return;
     try {
-        Refuse_Read_Only(Path_Of(file.toStdString()));
-        Write_File_Atomic(Path_Of(file.toStdString()), Request_Csv_From_Table(editor_.Table()).bytes);
+        // A pipe without a reader is refused rather than waited for: the window must not hang.
+        Write_Output_File(Path_Of(file.toStdString()), Request_Csv_From_Table(editor_.Table()).bytes, false);
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
     }
@@ -98,5 +98,6 @@ void Request_Window::Paste_Cells()
     if (result.dropped > 0) notices << app_.Text(Transfer_Entry::Cells_Dropped) + QString::number(result.dropped);
     if (result.pasted && result.unlisted > 0)
         notices << app_.Text(Transfer_Entry::Cells_Not_Listed) + QString::number(result.unlisted);
+    if (result.pasted && result.cut > 0) notices << app_.Text(Transfer_Entry::Cells_Cut) + QString::number(result.cut);
     if (!notices.isEmpty()) App_Dialogs().Notice(this, notices.join('\n'));
 }

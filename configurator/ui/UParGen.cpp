@@ -1,6 +1,7 @@
 #include "UParGen.h"
 
 #include "Dialogs.h"
+#include "Disk_Change.h"
 #include "Guarded.h"
 #include "Path_Text.h"
 #include "Window_Parts.h"
@@ -293,7 +294,19 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati()) return;
     try {
-        editor_.Check_And_Save(Path_Of(app_.state.ParGen_File));
+        if (editor_.Check_And_Save(Path_Of(app_.state.ParGen_File)).changed_on_disk) {
+            // Another window or program wrote the file since this one read it.
+            switch (Ask_Changed_On_Disk(this, app_, app_.state.ParGen_File)) {
+            case Disk_Change_Answer::Reload:
+                Load();
+                return;
+            case Disk_Change_Answer::Overwrite:
+                editor_.Check_And_Save(Path_Of(app_.state.ParGen_File), true);
+                break;
+            case Disk_Change_Answer::Cancel:
+                return;
+            }
+        }
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, QString::fromStdString(e.what()));
         return;

@@ -33,8 +33,15 @@ int main(int argc, char** argv)
     }
     const std::string program_dir = Program_Folder();
     const Workspace workspace = Choose_Workspace(program_dir, options.Value("--workspace"));
-    if (workspace.mode == Workspace::Mode::Chosen && !Create_Workspace_Folders(workspace, &error)) {
-        std::cerr << "Struttor: --workspace: " << error << "\n";
+    // A workspace that cannot be made is said now, with its path and the reason, not when the
+    // first save fails.
+    if (!workspace.Problem.empty()) {
+        std::cerr << "Struttor: " << workspace.Problem << "\n";
+        return 2;
+    }
+    if (!Create_Workspace_Folders(workspace, &error)) {
+        std::cerr << "Struttor: " << (workspace.mode == Workspace::Mode::Chosen ? "--workspace: " : "") << error
+                  << "\n";
         return 2;
     }
     if (!Display_Available()) {

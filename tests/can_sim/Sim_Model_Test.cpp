@@ -230,3 +230,69 @@ TEST(CanSim, BootLoaderRefusesMalformedMessages)
         EXPECT_EQ(sim.Reads, 0) << c.What;
     }
 }
+
+TEST(CanSim, SlowAdapterLateHalfFlippedBitAndStartingApplication)
+{
+    // Read 16 bytes at 0x8000: "00008000" and "030010" with two fillers, then the end frame of 14.
+    const auto read_16 = [](Sim_Model& sim) {
+        Out(sim, "SEND_PACKET=22055000303030303030303808");
+        Out(sim, "SEND_PACKET=22055008303033303030303108");
+        return sim.Feed("SEND_PACKET=220559FE303431303030303008\r\n");
+    };
+    {
+        // A slow adapter: the report of the end frame at once, the four answer frames one by one.
+        std::vector<int> gaps[2];
+        for (auto& g : gaps) {
+            Sim_Model sim({.Frame_Gap_Min_Ms = 12, .Frame_Gap_Max_Ms = 20});
+            Into_Boot_Loader(sim);
+            for (int r = 0; r < 5; ++r) {
+                const std::vector<Sim_Output> out = read_16(sim);
+                ASSERT_EQ(out.size(), 5u);
+                EXPECT_EQ(out[0].Text, "PR=220559FE 3034313030303030 08\r\n");
+                EXPECT_EQ(out[0].Gap_Ms, 0);
+                for (std::size_t f = 1; f < 5; ++f) {
+                    EXPECT_TRUE(out[f].Device_Answer);
+                    EXPECT_EQ(out[f].Text.substr(0, 12), "PR=220559FF ");
+                    EXPECT_TRUE(out[f].Gap_Ms >= 12 && out[f].Gap_Ms <= 20) << out[f].Gap_Ms;
+                    g.push_back(out[f].Gap_Ms);
+                }
+            }
+        }
+        EXPECT_EQ(gaps[0], gaps[1]);  // the same sequence at every run
+    }
+    {
+        // The second half of the second read answer comes 150 ms after the first half.
+        Sim_Model sim({.Stall_Read = 2, .Stall_Ms = 150});
+        Into_Boot_Loader(sim);
+        EXPECT_EQ(read_16(sim).size(), 1u);
+        const std::vector<Sim_Output> out = read_16(sim);
+        ASSERT_EQ(out.size(), 5u);
+        for (std::size_t f = 1; f < 5; ++f) EXPECT_EQ(out[f].Gap_Ms, f == 3 ? 150 : 0) << f;
+    }
+    {
+        // Memory never written reads FF; the flipped bit is the lowest of byte 8.
+        Sim_Model sim({.Flip_Read = 1});
+        Into_Boot_Loader(sim);
+        std::string answer;
+        for (const Sim_Output& o : read_16(sim)) answer += o.Text;
+        EXPECT_NE(answer.find("PR=220559FF 4646454646464646 08"), std::string::npos) << answer;  // "FEFFFFFF"
+        answer.clear();
+        for (const Sim_Output& o : read_16(sim)) answer += o.Text;
+        EXPECT_EQ(answer.find("45"), std::string::npos) << answer;  // no 'E' in the next answer
+    }
+    {
+        // After the start-application message the application hears nothing for 500 ms.
+        Sim_Model sim({.Restart_Ms = 500});
+        Into_Boot_Loader(sim);
+        sim.Now_Ms = 1000;
+        Message(sim, {"3030303030303030", "3030313430303030"}, "3034313030303030");  // 00000000410000
+        ASSERT_EQ(sim.App_Starts, 1);
+        Out(sim, "BAUDRATE_CAN=0003D090");
+        sim.Now_Ms = 1499;
+        Wake_And_Boot(sim);
+        EXPECT_FALSE(sim.In_Boot_Loader);
+        sim.Now_Ms = 1500;
+        Wake_And_Boot(sim);
+        EXPECT_TRUE(sim.In_Boot_Loader);
+    }
+}

@@ -128,12 +128,20 @@ TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
         long long Paused_Ms;  // the counting pacer's total: the polls that found nothing
     } cases[] = {
         {"pieces less than two polls apart are joined; two empty polls end it",
-         {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"},
-         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 30},
+         {"PR=220559FF 30", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"},
+         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 20},
+        {"pieces that came a poll apart earn a longer wait: three empty polls end it",
+         {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "", "PR=late"},
+         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 40},
         {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 2556, 1000, "OK", 10},
         {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000,
          "OK\r\n", 0},
-        {"output beyond the cap is dropped", {"0123456789", "", ""}, {never, 2}, 4, 1000, "0123", 20},
+        {"an exact rule's yes stands once the line stays quiet a moment", {"O", "K\r\n", "", "late"},
+         {on_ok, 2, true}, 10000, 1000, "OK\r\n", Confirm_Quiet_Ms},
+        {"an exact rule hears out what follows its yes", {"OK\r\n", "PR=", "", "late"}, {on_ok, 2, true}, 10000,
+         1000, "OK\r\nPR=", Confirm_Quiet_Ms},
+        {"output beyond the cap is dropped, and a full reply ends there", {"0123456789", "", ""}, {never, 2}, 4, 1000,
+         "0123", 0},
         {"nothing at all: empty once the time-out has passed", {}, {never, 2}, 10000, 250, "", 250},
     };
     for (const Case& c : cases) {
@@ -144,15 +152,18 @@ TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
     }
 }
 
-TEST(Adapter, ReadReplyFromSplitReportsCompletesWithoutWaitingForQuiet)
+TEST(Adapter, ReadReplyFromSplitReportsStandsOnceTheLineFallsQuiet)
 {
     Session_Rig rig;
     // Bytes 12 34 56 78 are the characters "12345678" -> data digits of "4321" "8765".
     rig.Link->Incoming = {"PR=220559FE 3034313030303030 08\r\nPR=22055",
-                          "9FF 3433323138373635 08\r", "\nPR=220559FF 3030303030303041 08\r\n", "PR=never read"};
+                          "9FF 3433323138373635 08\r", "\nPR=220559FF 3030303030303041 08\r\n", "PR=1234567", "8 3",
+                          "", "never read"};
     std::uint8_t block[8] = {};
     ASSERT_TRUE(rig.Session.CollectReadReply(8, block));
     const std::uint8_t expected[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x00, 0xA0, 0x00};
     EXPECT_EQ(0, std::memcmp(block, expected, 8));
-    EXPECT_EQ(rig.Link->Incoming.size(), 1u);  // done as soon as the last frame was in
+    // Another identifier's report after the last frame is heard out; a quiet moment ends it.
+    EXPECT_EQ(rig.Link->Incoming.size(), 1u);
+    EXPECT_EQ(rig.Pacer.Total_Ms, Confirm_Quiet_Ms);
 }

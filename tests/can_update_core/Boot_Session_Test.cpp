@@ -67,8 +67,8 @@ TEST(BootSession, ScanFindsTheApplicationRate)
     EXPECT_EQ(Count(rig.Link->Writes, "SEND_PACKET=220559FF424F4F54424F4F5408\r\n"), 5);
     // set-up 60; per rate: switch 100, wake frames and boot request 40 + 500 (not 1000 as at a
     // fixed rate), switch to the boot loader 100 + 3000, identify message 30; each of the four
-    // silent rates ends its wait on one empty poll after the adapter's own report (10).
-    EXPECT_EQ(rig.Pacer.Total_Ms, 60 + 5 * (100 + 540 + 3100 + 30) + 4 * 10);
+    // silent rates ends its wait on three empty polls after the adapter's own report (30).
+    EXPECT_EQ(rig.Pacer.Total_Ms, 60 + 5 * (100 + 540 + 3100 + 30) + 4 * 30);
 }
 
 namespace {
@@ -121,9 +121,11 @@ TEST(BootSession, SearchFailures)
         EXPECT_EQ(rig.Session.SearchDevice(0, Never_Stop), -1);
     }
     {
-        Session_Rig rig;  // nothing at all behind the port: the identify answer is given up after 11 s
+        // Nothing at all behind the port: the identify answer is given up after 11 s, and once
+        // more after a second boot request at the same rate.
+        Session_Rig rig;
         EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), -1);
-        EXPECT_EQ(rig.Pacer.Total_Ms, 4230 + 11000);
+        EXPECT_EQ(rig.Pacer.Total_Ms, 4230 + 11000 + 100 + 1040 + 3130 + 11000);
     }
     {
         Session_Rig rig;  // a scan asked to stop tries no further rate
@@ -132,6 +134,19 @@ TEST(BootSession, SearchFailures)
         EXPECT_EQ(rig.Session.SearchDevice(0, stop), -1);
         EXPECT_EQ(rig.Link->Writes.size(), 6u);  // the set-up only
     }
+}
+
+TEST(BootSession, FixedRateSearchWakesAStartingApplicationOnceMore)
+{
+    // Right after the start-application message the application takes 3 s to listen: the
+    // first boot request of a search that follows at once goes unheard.
+    Session_Rig rig;
+    Sim_Model& device = rig.Link->Attach_Device({.Restart_Ms = 3000});
+    ASSERT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
+    rig.Session.GoToApplication();
+    EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
+    EXPECT_EQ(device.Boot_Requests, 2);
+    EXPECT_TRUE(device.In_Boot_Loader);
 }
 
 TEST(BootSession, GoToApplicationStartsTheDevice)
@@ -207,9 +222,11 @@ TEST(BootSession, WriteAcknowledgementCarriesOkAnywhere)
         rig.Link->Incoming = {c.Reply};
         EXPECT_EQ(rig.Session.WaitWriteAck(), c.Acked) << c.Reply;
     }
-    Session_Rig silent;  // no answer at all: given up after more than 1100 empty polls
+    // No answer at all: given up after more than 1100 empty polls, then the line is let settle
+    // for ten more before the block may go again.
+    Session_Rig silent;
     EXPECT_FALSE(silent.Session.WaitWriteAck());
-    EXPECT_EQ(silent.Pacer.Total_Ms, 11010);
+    EXPECT_EQ(silent.Pacer.Total_Ms, 11010 + 100);
 }
 
 TEST(BootSession, MessageTexts)

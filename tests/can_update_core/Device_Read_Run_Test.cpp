@@ -214,13 +214,13 @@ TEST(Read, WhatFailsItsCheckIsSavedAsDamagedAndTheLastGoodSetStays)
         const char* Reason;
         bool New_Firmware, New_Project;  // else the old file stays
         const char* Damaged;             // the file saved under a damaged name, if any
-        int Reads;
+        int Reads;                       // each block of the request image is read twice
     } cases[] = {
-        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, nullptr, 33 + 2 + 1},
+        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, nullptr, 33 + 2 * 2 + 1},
         {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0),
-         "the firmware area runs from 0x8000 to 0x50000", false, true, nullptr, 33 + 2 + 1},
+         "the firmware area runs from 0x8000 to 0x50000", false, true, nullptr, 33 + 2 * 2 + 1},
         {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false,
-         true, nullptr, 33 + 2 + 1},
+         true, nullptr, 33 + 2 * 2 + 1},
         {"damaged parameter image", 0x68000, bad_sum, "bank_PG.damaged.bin: wrong checksum", true, false,
          "bank_PG.damaged.bin", 33 + 1 + 5},
         {"erased parameter image", 0x68000, std::string(2048, '\xFF'), "wrong checksum", true, false, "bank_PG.damaged.bin",
@@ -228,7 +228,7 @@ TEST(Read, WhatFailsItsCheckIsSavedAsDamagedAndTheLastGoodSetStays)
         {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, false,
          "bank_PG.damaged.bin", 33 + 1 + 5},
         {"firmware that does not add up to its record", 0x8000, "X", "firmware.damaged.bin: the bytes read add up to",
-         false, true, "firmware.damaged.bin", 33 + 2 + 1 + 5},
+         false, true, "firmware.damaged.bin", 33 + 2 * 2 + 1 + 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -9,6 +9,7 @@
 #include "Pacer.h"
 #include "Sim_Model.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class Counting_Pacer : public Pacer {
@@ -40,6 +42,9 @@ public:
 class Fake_Link : public CanLink {
 public:
     explicit Fake_Link(Pacer& pacer) : Clock(pacer) {}
+    // Keeps time by the pacer's total: what the device sends with a gap arrives that much later,
+    // and a purge drops only what has arrived.
+    explicit Fake_Link(Counting_Pacer& pacer) : Clock(pacer), Timeline(&pacer) {}
 
     // Puts a simulated device behind the adapter: every write is fed to it.
     Sim_Model& Attach_Device(Sim_Options options = {})
@@ -63,13 +68,27 @@ public:
         if (Fail_After_Writes >= 0 && static_cast<int>(Writes.size()) >= Fail_After_Writes) throw LinkError::Write(5);
         if (Device && Fail_After_Reads >= 0 && Device->Reads >= Fail_After_Reads) throw LinkError::Write(5);
         Writes.emplace_back(data, count);
-        if (Device)
-            for (Sim_Output& o : Device->Feed(Writes.back())) Incoming.push_back(o.Text);
+        if (!Device) return static_cast<int>(count);
+        Device->Now_Ms = Now();
+        for (Sim_Output& o : Device->Feed(Writes.back())) {
+            if (!Timeline || (o.Gap_Ms == 0 && Later.empty())) {
+                Incoming.push_back(o.Text);
+                continue;
+            }
+            // Nothing overtakes output that is still on its way.
+            const long long after = Later.empty() ? Now() : std::max(Now(), Later.back().first);
+            Later.emplace_back(after + o.Gap_Ms, o.Text);
+        }
         return static_cast<int>(count);
     }
-    int Pending() override { return static_cast<int>(Arrived.size()); }
+    int Pending() override
+    {
+        Deliver_Due();
+        return static_cast<int>(Arrived.size());
+    }
     int Read(char* buffer, std::size_t count) override
     {
+        Deliver_Due();
         std::size_t n = std::min(count, Arrived.size());
         Arrived.copy(buffer, n);
         Arrived.erase(0, n);
@@ -77,17 +96,29 @@ public:
     }
     bool Wait_Input(int ms) override
     {
-        if (Incoming.empty() || Incoming.front().empty()) {
-            if (!Incoming.empty()) Incoming.pop_front();
-            Clock.Sleep(ms);
+        if (!Incoming.empty()) {
+            std::string chunk = std::move(Incoming.front());
+            Incoming.pop_front();
+            if (!chunk.empty()) {
+                Arrived += chunk;
+                return true;
+            }
+            Clock.Sleep(ms);  // "": a poll that finds nothing
             return false;
         }
-        Arrived += Incoming.front();
-        Incoming.pop_front();
-        return true;
+        Deliver_Due();
+        if (!Arrived.empty()) return true;
+        if (!Later.empty() && Later.front().first <= Now() + ms) {
+            Clock.Sleep(static_cast<int>(Later.front().first - Now()));
+            Deliver_Due();
+            return true;
+        }
+        Clock.Sleep(ms);
+        return false;
     }
     void Purge_Input() override
     {
+        Deliver_Due();
         Arrived.clear();
         Incoming.clear();
     }
@@ -95,6 +126,7 @@ public:
 
     std::vector<std::string> Writes;
     std::deque<std::string> Incoming;
+    std::deque<std::pair<long long, std::string>> Later;  // (when it arrives, what), in order
     std::string Arrived;
     std::string Open_Error;
     std::shared_future<void> Open_Gate;  // when set, an open waits for it
@@ -104,7 +136,17 @@ public:
     std::unique_ptr<Sim_Model> Device;
 
 private:
+    long long Now() const { return Timeline ? Timeline->Total_Ms.load() : 0; }
+    void Deliver_Due()
+    {
+        while (!Later.empty() && Later.front().first <= Now()) {
+            Arrived += Later.front().second;
+            Later.pop_front();
+        }
+    }
+
     Pacer& Clock;
+    const Counting_Pacer* Timeline = nullptr;
     bool Is_Opened = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -132,4 +133,58 @@ TEST(Workspace, Creating_The_Folders_Names_What_Is_In_The_Way)
     w.Dir = s / "file";
     EXPECT_FALSE(Create_Workspace_Folders(w, &error));
     EXPECT_NE(error.find(s / "file"), std::string::npos) << error;
+}
+
+// Whatever the path, the folders' creation answers with the path and the system's reason; it
+// never ends the program with an exception.
+TEST(Workspace, Odd_Paths_Are_Refused_With_The_Path_And_The_Reason)
+{
+    Scratch s;
+    fs::create_symlink(s / "loop", s / "loop");
+    std::ofstream(s / "file") << "x";
+    const struct {
+        const char* name;
+        std::string dir;
+        const char* why;
+    } cases[] = {
+        {"a 300-byte name", s / std::string(300, 'n'), "File name too long"},
+        {"a path over 4096 bytes", s / [] { std::string p; for (int i = 0; i < 30; ++i) p += std::string(200, 'd') + "/"; return p; }(),
+         "File name too long"},
+        {"a loop of links", s / "loop/ws", "Too many levels of symbolic links"},
+        {"under a file", s / "file/ws", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        w.Dir = c.dir;
+        w.Settings_Dir = c.dir;
+        std::string error;
+        EXPECT_FALSE(Create_Workspace_Folders(w, &error));
+        EXPECT_NE(error.find("\"" + c.dir + "\": " + c.why), std::string::npos) << error;
+    }
+}
+
+// An installed program without an absolute home folder has no workspace, and never falls
+// back to its own folder; relative values of HOME and XDG_* are not used.
+TEST(Workspace, Installed_Without_A_Usable_Home_Has_No_Workspace)
+{
+    Scratch s;
+    fs::create_directories(s / "usr/bin");
+    fs::create_directories(s / "usr/share/struttor");
+    for (const std::string home : {"", "relative/home"}) {
+        SCOPED_TRACE(home);
+        const Workspace w = Choose_Workspace(s / "usr/bin", "", {home, s / "data", s / "config"});
+        EXPECT_NE(w.Problem.find("no home folder"), std::string::npos) << w.Problem;
+    }
+    EXPECT_EQ(Choose_Workspace(s / "usr/bin", "", Home(s)).Problem, "");
+    EXPECT_EQ(Choose_Workspace(s / "usr/bin", s / "mine", {"", "", ""}).Problem, "");
+
+    const char* saved = std::getenv("HOME");
+    const std::string old = saved ? saved : "";
+    ::setenv("HOME", "relative/home", 1);
+    const Workspace_Environment env = Current_Environment();
+    if (saved) ::setenv("HOME", old.c_str(), 1);
+    else ::unsetenv("HOME");
+    EXPECT_NE(env.home, "relative/home");
+    EXPECT_TRUE(env.home.empty() || env.home[0] == '/') << env.home;
 }

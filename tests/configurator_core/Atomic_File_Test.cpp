@@ -1,10 +1,14 @@
 #include "Atomic_File.h"
+#include "Test_Support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,10 +24,7 @@ std::string Read(const fs::path& p)
 
 fs::path Fresh_Dir(const char* name)
 {
-    const fs::path dir = fs::temp_directory_path() / (std::string("atomic_") + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return New_Temp_Folder(std::string("atomic_") + name + "_");
 }
 
 } // namespace
@@ -58,4 +59,31 @@ TEST(Atomic_File, Failure_Names_The_File)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
     }
+}
+
+// Writers of one file at the same time each have a temporary file of their own: every write
+// succeeds and the file holds one of them whole.
+TEST(Atomic_File, Concurrent_Writers_Never_Mix)
+{
+    const fs::path dir = Fresh_Dir("concurrent");
+    const fs::path target = dir / "var.xml";
+    std::vector<std::string> contents;
+    for (int i = 0; i < 8; ++i) contents.push_back(std::string(20000 + i * 1000, static_cast<char>('a' + i)));
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> failures{0};
+        std::vector<std::thread> writers;
+        for (const std::string& bytes : contents)
+            writers.emplace_back([&, bytes] {
+                try {
+                    Write_File_Atomic(target, bytes);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            });
+        for (std::thread& t : writers) t.join();
+        EXPECT_EQ(failures, 0);
+        EXPECT_NE(std::find(contents.begin(), contents.end(), Read(target)), contents.end());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
 }

@@ -43,6 +43,17 @@ TEST(Cell_Block, PasteAtTheCellDropsWhatFallsOutside)
     EXPECT_EQ(lists.unlisted, 1);
     EXPECT_EQ(table.Row(1), (std::vector<std::string>{"0x201", "CAN 2.0B (29 bits)", "1", "16", "Coil Status", "2", ""}));
     EXPECT_EQ(table.Cell(2, Request_Col::Type), "");
+
+    // A text longer than a cell holds is cut and counted; a list cell takes no text that long.
+    const std::string huge(5u << 20, 'x');
+    const Block_Paste cut = Grid_Paste_Block(table, {3, 5}, {{huge, "1", huge}}, yes);
+    EXPECT_EQ(cut.cut, 1);
+    EXPECT_EQ(cut.unlisted, 1);
+    EXPECT_EQ(table.Cell(3, Request_Col::Write_Mnemonic), std::string(Max_Cell_Chars, 'x'));
+    EXPECT_EQ(table.Cell(3, Request_Col::Type), "");
+    // Bytes outside UTF-8 count one character each, as they are shown.
+    EXPECT_EQ(Grid_Paste_Block(table, {4, 7}, {{std::string(1000, '\x80')}}, yes).cut, 1);
+    EXPECT_EQ(table.Cell(4, Request_Col::Write_Mnemonic), std::string(Max_Cell_Chars, '\x80'));
 }
 
 TEST(Cell_Block, OverUsedRowsAsksFirst)

@@ -309,16 +309,17 @@ TEST_F(Compiler_Test, ImageThatCannotBeWrittenFailsAndLeavesBothOldImages)
     const Bytes old_pg = Read_Bytes(PG());
     Write("var.xml", Example_Var);
     Build();
-    // A folder where the request image's temporary file would go: its write fails.
-    std::filesystem::create_directory(dir.Path() / "bin" / "bank_Polls.bin.tmp~");
+    // A folder in the request image's place: refused before the parameter image is replaced.
+    std::filesystem::remove(Polls());
+    std::filesystem::create_directory(Polls());
     try {
         compiler->Save_Bin(dir.Path());
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("bank_Polls.bin"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bank_Polls.bin\": it is a folder"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Read_Bytes(PG()), old_pg);
-    EXPECT_EQ(std::filesystem::file_size(Polls()), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Polls()));
 }
 
 TEST_F(Compiler_Test, ReadOnlyImageIsNotReplaced)

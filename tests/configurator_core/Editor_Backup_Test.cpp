@@ -43,6 +43,17 @@ TEST(Editor_Backup, UnreadableRequestFileIsKeptBeforeTheFirstSave)
     EXPECT_EQ(Read_Text(dir / "var.xml.bak"), broken);
     EXPECT_EQ(Read_Text(file), Request_Xml(Good_Row));
 
+    // A link planted where the backup goes is replaced by the backup, its file left alone.
+    Write_Text(dir / "victim", "precious");
+    Write_Text(file, broken);
+    std::filesystem::remove(dir / "var.xml.bak");
+    std::filesystem::create_symlink(dir / "victim", dir / "var.xml.bak");
+    EXPECT_THROW(editor.Show(file), std::runtime_error);
+    EXPECT_EQ(editor.Check_And_Save(file).backup, dir / "var.xml.bak");
+    EXPECT_EQ(Read_Text(dir / "victim"), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "var.xml.bak")));
+    EXPECT_EQ(Read_Text(dir / "var.xml.bak"), broken);
+
     // The file on disk is the editor's now: a second save keeps no further copy.
     editor.Table().Set_Cell(1, Request_Col::Read_Mnemonic, "changed");
     EXPECT_FALSE(editor.Check_And_Save(file).backup);

@@ -272,6 +272,18 @@ TEST(Image_Decompile, WritesAllThreeFilesOrNone)
     EXPECT_EQ(Read_Text(dir / "ParGen.xml"), "old");
     std::filesystem::permissions(dir / "var2.xml", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
+    // A folder in the place of var.xml: ParGen.xml, written before it, stays as it was too.
+    std::filesystem::remove(dir / "var.xml");
+    std::filesystem::create_directory(dir / "var.xml");
+    try {
+        Write_Decompiled(dir, c, images.pg, images.polls);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("var.xml\": it is a folder"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read_Text(dir / "ParGen.xml"), "old");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "var.xml"));
+
     // Images that do not belong to the configuration are never written as it.
     Bytes other = images.polls;
     other[12] = 9;

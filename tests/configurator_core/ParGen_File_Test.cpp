@@ -144,7 +144,8 @@ TEST(ParGen_File, ReadOnlyFileIsNotReplaced)
         EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
     }
     EXPECT_EQ(Read_Text(path), old);
-    EXPECT_FALSE(std::filesystem::exists(dir / "ParGen.xml.tmp~"));
+    // No temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(ParGen_File, ControlloDatiBoundaries)

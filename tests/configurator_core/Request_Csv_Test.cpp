@@ -161,14 +161,14 @@ TEST(Request_Csv, BadFileNamesItsLineAndWritesNothing)
         {"cyclic time empty", header + "1,0,1,0,0,1,,0,\r\n",
          "Error in CSV line 2!! Cyclic Time must be between 0 and 1000000ms"},
         {"list value that is neither text nor code", header + "1,0,1,0,Holding Registers,1,0,0,\r\n",
-         "Error in CSV line 2!! Type not selected (\"Holding Registers\")"},
+         "Error in CSV line 2!! Type not selected (not an entry of its list)"},
         {"CAN type code outside the list", header + "1,2,1,0,0,1,0,0,\r\n",
-         "Error in CSV line 2!! CAN Type not selected (\"2\")"},
+         "Error in CSV line 2!! CAN Type not selected (not an entry of its list)"},
         {"line counted across a quoted line break", header + "1,0,1,0,0,1,0,0,\"a\r\nb\"\r\n1,0,0,0,0,1,0,0,\r\n",
          "Error in CSV line 4!! Address Device must be between 1 and 247"},
         {"unknown column", "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Errors\r\n" + good,
-         "Error in CSV line 1!! Unknown column: Max_Errors"},
-        {"column named twice", "COB,cob\r\n", "Error in CSV line 1!! Column named twice: cob"},
+         "Error in CSV line 1!! Unknown column name in field 8"},
+        {"column named twice", "COB,cob\r\n", "Error in CSV line 1!! Column named twice: COB"},
         {"missing column", "COB,CAN_Type,ID_Modbus,Address_Word,Type,CycTime\r\n",
          "Error in CSV line 1!! Missing column: Quantity"},
         {"too few fields", header + "1,0,1\r\n", "Error in CSV line 2!! Number of fields different from the header line: 3"},
@@ -184,6 +184,18 @@ TEST(Request_Csv, BadFileNamesItsLineAndWritesNothing)
         {"quote that never closes", header + good + "1,0,1,0,0,1,0,0,\"open\r\n",
          "Error in CSV line 3!! Quoted field without its closing quote"},
         {"empty file", "", "Error in CSV line 1!! No header line"},
+        {"NUL inside a field", header + good + std::string("1,0,1,0,0,1,0,0,Te\0mp\r\n", 23),
+         "Error in CSV line 3!! Control character in column Mnemonic"},
+        {"control character that XML cannot hold", header + "\"\x01\",0,1,0,0,1,0,0,\r\n",
+         "Error in CSV line 2!! Control character in column COB"},
+        {"text longer than a cell holds", header + good + "1,0,1,0,0,1,0,0," + std::string(256, '&') + "\r\n",
+         "Error in CSV line 3!! Text longer than 255 characters in column Mnemonic"},
+        {"a stray byte in a UTF-8 file", header + "1,0,1,0,0,1,0,0,Temp\xC3\xA9rature\r\n" + "1,0,1,0,0,1,0,0,\xE9\r\n",
+         "Error in CSV line 3!! Byte that is not UTF-8 in a file that is otherwise UTF-8"},
+        {"a stray byte after a UTF-8 byte-order mark", BOM + header + "1,0,1,0,0,1,0,0,\xFF\r\n",
+         "Error in CSV line 2!! Byte that is not UTF-8 in a file that is otherwise UTF-8"},
+        {"Max Error that is no number", header + "1,0,1,0,0,1,0,abc,\r\n",
+         "Error in CSV line 2!! Max Error must be between 0 and 4294967295"},
     };
     Temp_Folder dir;
     const std::filesystem::path file = dir / "var.xml";
@@ -196,6 +208,55 @@ TEST(Request_Csv, BadFileNamesItsLineAndWritesNothing)
         EXPECT_EQ(Text(*result.error), c.text);
         EXPECT_EQ(Read_Text(file), before);
     }
+}
+
+// The file's content never shows in an error: a file that is no CSV of ours at all (a
+// password file, say) is refused by the place of what is wrong.
+TEST(Request_Csv, ErrorsNeverQuoteTheFile)
+{
+    const struct {
+        std::string csv;
+        std::string text;
+    } cases[] = {
+        {"root:$6$secret:19000:0:99999:7:::\n", "Error in CSV line 1!! Unknown column name in field 1"},
+        {"COB,secret\r\n", "Error in CSV line 1!! Unknown column name in field 2"},
+        {"COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime\r\n1,secret,1,0,0,1,0\r\n",
+         "Error in CSV line 2!! CAN Type not selected (not an entry of its list)"},
+    };
+    for (const auto& c : cases) {
+        const Csv_Import result = Request_Table_From_Csv(c.csv, Request_Kind::Read);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(Text(*result.error), c.text);
+    }
+}
+
+// A file written in the Western code page has no UTF-8 in it, and is read as before.
+TEST(Request_Csv, FileWithoutUtf8IsReadInTheWesternCodePage)
+{
+    const Csv_Import imported = Request_Table_From_Csv(
+        "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,Mnemonic\r\n0x201,0,1,16,1,2,Temp\xE9rature\r\n",
+        Request_Kind::Write);
+    ASSERT_FALSE(imported.error) << Text(*imported.error);
+    EXPECT_EQ(imported.table.Cell(1, Request_Col::Write_Mnemonic), "Temp\xC3\xA9rature");
+}
+
+// Values a spreadsheet would run as formulas go out behind an apostrophe and come back as
+// they were, values that begin with apostrophes included.
+TEST(Request_Csv, FormulaGuardOnExportIsUndoneOnImport)
+{
+    Request_Table table(Request_Kind::Write);
+    const std::vector<std::string> mnemonics = {"=HYPERLINK(\"x\")", "+5", "-2+3", "@SUM(A1)", "'=x", "''@y", "'plain", "a=b"};
+    for (std::size_t i = 0; i < mnemonics.size(); ++i)
+        table.Set_Row(static_cast<int>(i) + 1,
+                      {std::to_string(i + 1), "CAN 2.0A (11 bits)", "1", "0", "Coil Status", "1", mnemonics[i]});
+    const std::string csv = Request_Csv_From_Table(table).bytes;
+    for (const char* guarded : {",\"'=HYPERLINK(", ",'+5\r", ",'-2+3\r", ",'@SUM(A1)\r", ",''=x\r", ",'''@y\r",
+                                ",'plain\r", ",a=b\r"})
+        EXPECT_NE(csv.find(guarded), std::string::npos) << guarded << " in\n" << csv;
+    const Csv_Import back = Request_Table_From_Csv(csv, Request_Kind::Write);
+    ASSERT_FALSE(back.error) << Text(*back.error);
+    for (std::size_t i = 0; i < mnemonics.size(); ++i)
+        EXPECT_EQ(back.table.Cell(static_cast<int>(i) + 1, Request_Col::Write_Mnemonic), mnemonics[i]);
 }
 
 TEST(Request_Csv, FiveHundredRowsAtMost)

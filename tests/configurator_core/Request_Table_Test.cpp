@@ -252,6 +252,26 @@ TEST(Request_Table, FailedSaveNamesThePath)
     }
 }
 
+// A table that only grew through the core (never through a window or an import, which cut
+// or refuse long texts) is still never written larger than the readers take.
+TEST(Request_Table, NothingIsWrittenThatTheReadersWouldRefuse)
+{
+    Temp_Folder dir;
+    const std::filesystem::path path = dir / "var.xml";
+    Write_Text(path, Request_Xml(""));
+    Request_Table table(Request_Kind::Read);
+    Cells row = Good_Read;
+    row[Request_Col::Read_Mnemonic - 1] = std::string(8000, '&');   // 40000 bytes as XML
+    for (int r = 1; r <= Request_Rows; ++r) table.Set_Row(r, row);
+    try {
+        Save_Request_File(path, table);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than the 16777216 bytes a reader takes"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read_Text(path), Request_Xml(""));
+}
+
 struct Check_Case {
     int column;
     std::string text;
@@ -303,6 +323,13 @@ TEST(Request_Table, ReadChecks)
         {Read_CycTime, "1000001", 527},
         {Read_CycTime, "", 527},
         {Read_Max_Error, "", std::nullopt},
+        {Read_Max_Error, "0", std::nullopt},
+        {Read_Max_Error, "4294967295", std::nullopt},   // the record's 32-bit field, full
+        {Read_Max_Error, "0xFFFFFFFF", std::nullopt},
+        {Read_Max_Error, "4294967296", 551},
+        {Read_Max_Error, "-1", 551},
+        {Read_Max_Error, "abc", 551},
+        {Read_Max_Error, " ", 551},
         {Read_Mnemonic, "", std::nullopt},
     });
     Cells coil = Good_Read;

@@ -158,6 +158,25 @@ TEST(Start_Up, Installed_Workspace_Keeps_Everything_In_The_User_Folders)
     EXPECT_EQ(c.Get(11), builtin.Get(11));
 }
 
+// A workspace the user may not write is said at start, not first when a save fails.
+TEST(Start_Up, A_Workspace_That_Cannot_Be_Written_Is_Said_At_Once)
+{
+    Temp_Dir dir;
+    const fs::path ws = dir.path / "ws";
+    for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) fs::create_directories(ws / f);
+    Workspace chosen = Portable_Workspace(ws.string());
+    chosen.mode = Workspace::Mode::Chosen;
+    Program_State s;
+    Message_Catalogue c;
+    EXPECT_TRUE(Start_Up(s, c, dir.str(), chosen).empty());
+
+    fs::permissions(ws, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    const std::vector<std::string> notices = Start_Up(s, c, dir.str(), chosen);
+    fs::permissions(ws, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The workspace folder \"" + ws.string() + "\" cannot be written: configurations and settings cannot be saved.");
+}
+
 // A hand-edited or copied settings file cannot make a folder outside PROJECTS (or PROJECTS
 // itself, or the program folder) the active configuration.
 TEST(Start_Up, Only_A_Folder_Directly_Inside_Projects_Becomes_Active)

@@ -2,6 +2,7 @@
 
 #include "Sim_Wire.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +22,8 @@ std::vector<Sim_Output> Sim_Model::Feed(std::string_view bytes)
         // Every command ends in CR LF; a bare LF leaves a line the adapter does not take.
         bool crlf = !line.empty() && line.back() == '\r';
         if (crlf) line.pop_back();
-        Sim_Output o;
-        o.Text = crlf ? Command(line, o.Device_Answer) : Reject_Line();
-        if (!o.Text.empty()) out.push_back(std::move(o));
+        if (crlf) Command(line, out);
+        else out.push_back({Reject_Line()});
     }
     return out;
 }
@@ -34,42 +34,78 @@ std::string Sim_Model::Reject_Line()
     return "ERROR\r\n";
 }
 
-std::string Sim_Model::Command(const std::string& line, bool& device_answer)
+void Sim_Model::Command(const std::string& line, std::vector<Sim_Output>& out)
 {
     using Kind = Sim_Wire::Command::Kind;
     const Sim_Wire::Command c = Read_Command(line);
     switch (c.What) {
     case Kind::Disable_Bin_Mode:
     case Kind::Disable_Info_Message:
-    case Kind::Map11: return "OK\r\n";
+    case Kind::Map11: out.push_back({"OK\r\n"}); return;
     case Kind::Enable_Rx_Tx:
         Rx_Tx = true;
-        return "OK\r\n";
+        out.push_back({"OK\r\n"});
+        return;
     case Kind::Map29:
         Map29 = true;
-        return "OK\r\n";
+        out.push_back({"OK\r\n"});
+        return;
     case Kind::Bit_Rate:
         if (c.Value != Adapter_Rate) Wake_Frames = 0;
         Adapter_Rate = c.Value;
-        return "OK\r\n";
+        out.push_back({"OK\r\n"});
+        return;
     case Kind::Packet: {
-        if (!Rx_Tx) return Reject_Line();
+        if (!Rx_Tx) break;
         // The adapter reports the frame it put on the bus, then what the device answers;
         // without the 29-bit acceptance map it does not take the device's frames in.
+        Stall_Now = false;
         std::string answer = Device_Receives(c.Value, c.Data);
         if (!Map29) answer.clear();
-        device_answer = !answer.empty();
-        return Report_Line(c.Value, c.Data) + answer;
+        out.push_back({Report_Line(c.Value, c.Data)});
+        Report_Answer(std::move(answer), out);
+        return;
     }
     case Kind::Unknown: break;
     }
-    return Reject_Line();
+    out.push_back({Reject_Line()});
+}
+
+void Sim_Model::Report_Answer(std::string answer, std::vector<Sim_Output>& out)
+{
+    if (answer.empty()) return;
+    const bool paced = Options.Frame_Gap_Max_Ms > 0 || Stall_Now;
+    if (!paced) {
+        // A quick adapter: the device's frames right behind the report of the frame sent.
+        out.back().Text += answer;
+        out.back().Device_Answer = true;
+        return;
+    }
+    std::vector<std::string> frames;
+    for (std::size_t end; (end = answer.find('\n')) != std::string::npos; answer.erase(0, end + 1))
+        frames.push_back(answer.substr(0, end + 1));
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        int gap = Next_Gap_Ms();
+        if (Stall_Now && f == frames.size() / 2) gap += Options.Stall_Ms;
+        out.push_back({frames[f], true, gap});
+    }
+}
+
+int Sim_Model::Next_Gap_Ms()
+{
+    const int low = Options.Frame_Gap_Min_Ms, high = std::max(Options.Frame_Gap_Max_Ms, low);
+    if (high <= 0) return 0;
+    // A fixed pseudo-random sequence: every run of a test sees the same gaps.
+    Gap_Seed = Gap_Seed * 1103515245u + 12345u;
+    return low + static_cast<int>((Gap_Seed >> 16) % static_cast<std::uint32_t>(high - low + 1));
 }
 
 std::string Sim_Model::Device_Receives(std::uint32_t id, const std::string& data)
 {
     // The adapter took only upper-case digits, so the frame always reads.
     const std::string chars = Frame_Characters(data).value_or(std::string(8, '?'));
+    // An application that is starting hears nothing yet.
+    if (Now_Ms < Asleep_Until) return {};
     if (!In_Boot_Loader) {
         if (Adapter_Rate != Options.App_Rate) return {};
         // The application restarts into its boot loader on BOOT BOOT after three all-zero wake frames.
@@ -145,13 +181,18 @@ std::string Sim_Model::Message(const std::string& text)
         ++App_Starts;
         In_Boot_Loader = false;
         Wake_Frames = 0;
+        Asleep_Until = Now_Ms + Options.Restart_Ms;
         return {};
     case 0x03: {
         ++Reads;
         std::string digits;
+        const bool flip = Options.Flip_Read == Reads;
+        Stall_Now = Options.Stall_Read == Reads;
         for (std::uint32_t i = 0; i < length; ++i) {
             std::uint8_t b = Byte_At(address + i);
             if (Options.Bad_Byte == static_cast<long long>(address + i)) b = static_cast<std::uint8_t>(~b);
+            // A bit that the line got wrong: still hexadecimal digits, only the value differs.
+            if (flip && i == length / 2) b ^= 0x01;
             digits += Hex(b, 2);
         }
         std::size_t frames = digits.size() / 8;

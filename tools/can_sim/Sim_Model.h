@@ -16,11 +16,19 @@ struct Sim_Options {
     bool Silent = false;              // the device never answers
     bool Ignore_Boot = false;         // the application ignores the boot request
     long long Bad_Byte = -1;          // this address reads back inverted (a failing memory cell)
+    // A slow adapter: it reports the device's frames one by one, each this many milliseconds
+    // after the one before, in a fixed sequence between the two bounds (0: all at once).
+    int Frame_Gap_Min_Ms = 0, Frame_Gap_Max_Ms = 0;
+    int Stall_Read = 0;     // the Nth read answer: the adapter holds its second half back...
+    int Stall_Ms = 0;       // ...this long, so that it arrives after the tool gave the answer up
+    int Flip_Read = 0;      // the Nth read answer carries one flipped bit
+    int Restart_Ms = 0;     // after the start-application message the device hears nothing this long
 };
 
 struct Sim_Output {
     std::string Text;
     bool Device_Answer = false;  // carries frames the device sent (may be delayed)
+    int Gap_Ms = 0;              // sent this long after the output before it
 };
 
 class Sim_Model {
@@ -28,6 +36,9 @@ public:
     explicit Sim_Model(Sim_Options options = {});
 
     std::vector<Sim_Output> Feed(std::string_view bytes);
+
+    // The host's clock in milliseconds, set before each Feed: a restarting device goes by it.
+    long long Now_Ms = 0;
 
     // Read and write messages the boot loader served.
     int Blocks() const { return Reads + Writes; }
@@ -48,7 +59,9 @@ public:
     void Dump(const std::string& dir) const;
 
 private:
-    std::string Command(const std::string& line, bool& device_answer);
+    void Command(const std::string& line, std::vector<Sim_Output>& out);
+    void Report_Answer(std::string answer, std::vector<Sim_Output>& out);
+    int Next_Gap_Ms();
     std::string Device_Receives(std::uint32_t id, const std::string& data);
     std::string Message(const std::string& text);
     std::string Answer(std::string_view chars8) const;
@@ -62,4 +75,7 @@ private:
     int Wake_Frames = 0;       // all-zero 2FFFFFFF frames heard in a row by the application
     std::string Assembled;
     bool Message_Broken = false;  // a data frame came out of order
+    long long Asleep_Until = 0;   // the application is starting until then (Now_Ms)
+    std::uint32_t Gap_Seed = 1;
+    bool Stall_Now = false;       // the answer being built is the one to stall
 };

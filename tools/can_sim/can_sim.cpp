@@ -14,6 +14,8 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -94,6 +96,12 @@ const char* Usage =
     "  --load ADDR:FILE    the device's memory holds FILE's bytes from ADDR (hexadecimal) on\n"
     "                      at start, as if written before; may be given more than once\n"
     "  --slow MS           the device answers MS milliseconds late\n"
+    "  --frame-gap MIN-MAX a slow adapter: the device's frames are reported one by one, MIN to\n"
+    "                      MAX milliseconds apart, in the same sequence at every run\n"
+    "  --stall-read N:MS   the second half of the Nth read answer comes MS milliseconds late\n"
+    "  --flip-read N       one bit of the Nth read answer is flipped on the line\n"
+    "  --restart-ms MS     after the start-application message the device's application takes\n"
+    "                      MS milliseconds to start, and hears nothing meanwhile\n"
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
     "  --dump DIR          write device memory and summary.txt to DIR at exit\n"
     "  --log FILE          record what crossed the line: one line per chunk, \"> \" what the tool\n"
@@ -172,6 +180,17 @@ int Number(const char* text, const char* option)
     }
     return static_cast<int>(v);
 }
+
+// "A<sep>B" as two non-negative numbers; exits with 2 when it is not that.
+std::pair<int, int> Number_Pair(const std::string& text, char sep, const char* option)
+{
+    const std::size_t at = text.find(sep);
+    if (at == std::string::npos) {
+        std::cerr << "can_sim: " << option << " needs two numbers joined by '" << sep << "'\n";
+        std::exit(2);
+    }
+    return {Number(text.substr(0, at).c_str(), option), Number(text.substr(at + 1).c_str(), option)};
+}
 }
 
 int main(int argc, char** argv)
@@ -206,6 +225,16 @@ int main(int argc, char** argv)
             }
         } else if (a == "--load") preloads.push_back(Read_Preload(value()));
         else if (a == "--slow") slow_ms = Number(value(), "--slow");
+        else if (a == "--frame-gap") {
+            std::tie(options.Frame_Gap_Min_Ms, options.Frame_Gap_Max_Ms) = Number_Pair(value(), '-', "--frame-gap");
+            if (options.Frame_Gap_Max_Ms < options.Frame_Gap_Min_Ms) {
+                std::cerr << "can_sim: --frame-gap needs MIN-MAX with MIN not above MAX\n";
+                return 2;
+            }
+        } else if (a == "--stall-read")
+            std::tie(options.Stall_Read, options.Stall_Ms) = Number_Pair(value(), ':', "--stall-read");
+        else if (a == "--flip-read") options.Flip_Read = Number(value(), "--flip-read");
+        else if (a == "--restart-ms") options.Restart_Ms = Number(value(), "--restart-ms");
         else if (a == "--close-after") close_after = Number(value(), "--close-after");
         else if (a == "--dump") dump = value();
         else if (a == "--log") log_path = value();
@@ -272,6 +301,7 @@ int main(int argc, char** argv)
     std::string frame_line;
 
     Sim_Model model(options);
+    const auto started = Clock::now();
     for (const Preload& p : preloads)
         for (std::size_t i = 0; i < p.Bytes.size(); ++i)
             model.Memory[p.Address + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(p.Bytes[i]);
@@ -303,11 +333,13 @@ int main(int argc, char** argv)
                         frame_line.erase(0, end + 1);
                     }
                 }
+                model.Now_Ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
                 for (Sim_Output& o : model.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
                     auto when = Clock::now() + std::chrono::milliseconds(o.Device_Answer ? slow_ms : 0);
                     // Nothing overtakes an answer that is still on its way.
                     if (!queue.empty() && queue.back().When > when) when = queue.back().When;
-                    queue.push_back({when, std::move(o.Text)});
+                    queue.push_back({when + std::chrono::milliseconds(o.Gap_Ms), std::move(o.Text)});
                 }
             }
         }
