@@ -62,12 +62,12 @@ endfunction()
 
 # --- The runtime beside the programs, so that bin/ runs as an installed folder does.
 set(STRUTTOR_QT_LIBRARIES Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-# folder:plugin; offscreen serves a program started hidden and the tests.
+# folder=plugin; offscreen serves a program started hidden and the tests.
 set(STRUTTOR_QT_PLUGINS
-  platforms:Qt6::QWindowsIntegrationPlugin
-  platforms:Qt6::QOffscreenIntegrationPlugin
-  styles:Qt6::QWindowsVistaStylePlugin
-  tls:Qt6::QSchannelBackendPlugin)
+  platforms=Qt6::QWindowsIntegrationPlugin
+  platforms=Qt6::QOffscreenIntegrationPlugin
+  styles=Qt6::QWindowsVistaStylePlugin
+  tls=Qt6::QSchannelBackendPlugin)
 set(STRUTTOR_MINGW_RUNTIME)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -93,7 +93,7 @@ foreach(library ${STRUTTOR_QT_LIBRARIES} Qt6::Test)
   list(APPEND runtime_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${library}> ${bin})
 endforeach()
 foreach(entry ${STRUTTOR_QT_PLUGINS})
-  string(REPLACE ":" ";" entry ${entry})
+  string(REPLACE "=" ";" entry ${entry})
   list(GET entry 0 folder)
   list(GET entry 1 plugin)
   if(NOT TARGET ${plugin})
