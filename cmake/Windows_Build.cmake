@@ -53,10 +53,14 @@ function(struttor_windows_resources target)
 endfunction()
 
 # A program as users start it: resources, and files, standard output and error that pass
-# their bytes unchanged, as on Linux.
+# their bytes unchanged, as on Linux; a console program shows its UTF-8 texts in the console.
 function(struttor_windows_program target)
   struttor_windows_resources(${target} ${ARGN})
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/common/Binary_Files_Windows.cpp)
+  get_target_property(window_program ${target} WIN32_EXECUTABLE)
+  if(NOT window_program)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/common/Console_Text_Windows.cpp)
+  endif()
   add_dependencies(${target} windows_runtime)
 endfunction()
 

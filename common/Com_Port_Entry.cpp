@@ -42,6 +42,7 @@ Port_Entry Com_Port_Entry(int number, const Com_Device_Info* info)
     if (about.empty()) about = Without_Port_Name(info->friendly_name, port.name);
     if (about.empty()) about = Trimmed(info->maker);
     if (!serial.empty()) about = about.empty() ? serial : about + " (" + serial + ")";
+    port.adapter = about;
     if (!about.empty()) port.display = port.name + " \u2014 " + about;
     port.usb = !info->usb_instance.empty();
     if (!serial.empty()) port.stable = info->usb_instance;

@@ -23,6 +23,7 @@ Port_Probe_Places Default_Port_Places();
 struct Port_Entry {
     std::string name;     // "ttyUSB0" ("COM3"), or an extra path as given
     std::string display;  // the list's text: the name, then for a USB adapter what the system knows of it
+    std::string adapter;  // what the system knows of a USB adapter (product, serial number); else empty
     std::string path;     // what to open: "/dev/ttyUSB0" ("\\.\COM3"), an extra path as given
     std::string stable;   // the by-id link to the device (the adapter's USB instance id) when there is one, else `path`
     bool usb = false;     // a USB adapter

@@ -137,14 +137,14 @@ Usb_Info Usb_Device_Info(const Port_Probe_Places& places, const std::string& nam
     return {};
 }
 
-// "ttyUSB0 — FT232R USB UART (A50285BI)": the product (or else the maker) and the serial
-// number; without them the name of the by-id link, which says the same in one word.
-std::string Adapter_Text(const std::string& name, const Usb_Info& usb, const std::string& link)
+// "FT232R USB UART (A50285BI)": the product (or else the maker) and the serial number; without
+// them the name of the by-id link, which says the same in one word.
+std::string Adapter_Text(const Usb_Info& usb, const std::string& link)
 {
     std::string about = usb.product.empty() ? usb.manufacturer : usb.product;
     if (!usb.serial.empty()) about = about.empty() ? usb.serial : about + " (" + usb.serial + ")";
     if (about.empty() && !link.empty()) about = fs::path(link).filename().string();
-    return about.empty() ? name : name + " \u2014 " + about;
+    return about;
 }
 
 } // namespace
@@ -187,7 +187,9 @@ std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places)
         const Usb_Info usb = Usb_Device_Info(places, f.name);
         const std::string kind = kinds[f.kind];
         port.usb = usb.found || !link.empty() || kind == "ttyUSB" || kind == "ttyACM";
-        port.display = port.usb ? Adapter_Text(f.name, usb, link) : f.name;
+        if (port.usb) port.adapter = Adapter_Text(usb, link);
+        // "ttyUSB0 — FT232R USB UART (A50285BI)"
+        port.display = port.adapter.empty() ? f.name : f.name + " \u2014 " + port.adapter;
         ports.push_back(std::move(port));
         seen.insert(f.name);
     }

@@ -4,14 +4,18 @@
 #include "Device_Read_Run.h"
 #include "Json_Text.h"
 #include "Path_Text.h"
+#include "Progress_Painter.h"
 #include "SerialLink.h"
+#include "Step_Codes.h"
 #include "Update_Args.h"
 #include "Wire_Trace.h"
 
+#include <chrono>
 #include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <tuple>
 
 namespace {
 constexpr int Batch_Progress_Ms = 100;
@@ -30,8 +34,9 @@ const char* Json_Name(Auto_Line line) { return line == Auto_Line::Firmware ? "fi
 // Paints a run: status lines for a person, and JSON events when asked for.
 class Batch_Host : public Auto_Run_Host {
 public:
-    Batch_Host(std::ostream& human, std::ostream* json, Pacer& pacer, const std::function<std::string()>& stop)
-        : Human(human), Json(json), Clock(pacer), Stop(stop)
+    Batch_Host(std::ostream& human, std::ostream* json, Pacer& pacer, const std::function<std::string()>& stop,
+               Batch_Output output, bool terminal)
+        : Human(human), Json(json), Clock(pacer), Stop(stop), Output(output), Terminal(terminal), Painter(human)
     {
     }
 
@@ -44,14 +49,10 @@ public:
     {
         if (init != Last_Init) {
             Last_Init = init;
-            std::string text = Auto_Status_Text(init);
             Json_Object e;
-            e.Text("event", "status").Text("step", "init").Text("status", text);
-            if (init == Init_Status::OK && Found_Index > 0) {
-                text += " (" + std::to_string(Bit_Rate_Of(Found_Index)) + " bit/s)";
-                e.Number("bit_rate", Bit_Rate_Of(Found_Index));
-            }
-            Human << "INIT : " << text << std::endl;
+            e.Text("event", "status").Text("step", "init").Text("status", Auto_Status_Text(init)).Text("code", Step_Code(init));
+            if (init == Init_Status::OK && Found_Index > 0) e.Number("bit_rate", Bit_Rate_Of(Found_Index));
+            if (Output != Batch_Output::Quiet) Say("INIT : " + Init_Text(Auto_Status_Text(init)));
             Event(e);
         }
         Show_Step(Auto_Line::Firmware, firmware, Last_Firmware);
@@ -59,13 +60,14 @@ public:
     }
 
     // Every ten percent that a transfer has passed, also when one look at it passed two; the
-    // short reads and writes between the transfers (the firmware record) show none.
+    // short reads and writes between the transfers (the firmware record) show none. A terminal
+    // gets the redrawn line instead.
     void Progress(int percent) override
     {
         if (!Moving) return;
         for (int decade = Printed + 10; decade <= percent; decade += 10) {
             Printed = decade;
-            Human << "PROGRESS : " << decade << "%" << std::endl;
+            if (Output != Batch_Output::Quiet && !Terminal) Say("PROGRESS : " + std::to_string(decade) + "%");
             Event(Json_Object().Text("event", "progress").Text("step", Json_Name(*Moving)).Number("percent", decade));
         }
     }
@@ -81,31 +83,137 @@ public:
         Forward_Stop();
         while (!worker.Wait_Idle(Progress_Period_Ms())) {
             Forward_Stop();
-            Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+            Look_At(worker);
         }
-        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+        Look_At(worker);
     }
     // Checked more often than the window's timer, so that each ten percent is printed.
     int Progress_Period_Ms() const override { return Batch_Progress_Ms; }
 
     void Step_Failed(Auto_Line line, const std::string& reason) override
     {
-        Human << Line_Name(line) << " : " << reason << std::endl;
+        Say(std::string(Line_Name(line)) + " : " + reason);
         Event(Json_Object().Text("event", "error").Text("step", Json_Name(line)).Text("reason", reason));
     }
 
+    // A quiet run says its notes with its result, at the end.
     void Show_Note(const std::string& text) override
     {
-        Human << "NOTE : " << text << std::endl;
+        if (Output != Batch_Output::Quiet) Say("NOTE : " + text);
         Event(Json_Object().Text("event", "note").Text("text", text));
     }
 
     void Device_Found(int index) override { Found_Index = index; }
     void Run_Ended(const Auto_Run_Result& result) override { Last = result; }
 
+    // Ends the progress line, so that what follows (on this stream or another that shares the
+    // terminal) starts a line of its own.
+    void End_Progress() { Painter.End(); }
+
+    // The lines as the run left them: one still waiting never started and says so (in the
+    // events too). A quiet run prints all three here, and its notes.
+    void Finish(const Auto_Run_Result& r)
+    {
+        End_Progress();
+        const bool quiet = Output == Batch_Output::Quiet;
+        if (Last_Init && Final_Step_Text(r.Init) != Auto_Status_Text(*Last_Init)) {
+            Event(Json_Object().Text("event", "status").Text("step", "init").Text("status", Final_Step_Text(r.Init))
+                      .Text("code", Final_Step_Code(r.Init)));
+            if (!quiet) Say("INIT : " + Final_Step_Text(r.Init));
+        }
+        for (auto [line, status, last] : {std::tuple{Auto_Line::Firmware, r.Firmware.Status, Last_Firmware},
+                                          std::tuple{Auto_Line::Project, r.Project.Status, Last_Project}}) {
+            if (!last || Final_Step_Text(line, status) == Auto_Status_Text(line, *last)) continue;
+            Event(Json_Object().Text("event", "status").Text("step", Json_Name(line))
+                      .Text("status", Final_Step_Text(line, status)).Text("code", Final_Step_Code(status)));
+            if (!quiet) Say(std::string(Line_Name(line)) + " : " + Final_Step_Text(line, status));
+        }
+        if (!quiet) return;
+        Say("INIT : " + Init_Text(Final_Step_Text(r.Init)));
+        Say(std::string("FIRMWARE : ") + Final_Step_Text(Auto_Line::Firmware, r.Firmware.Status));
+        Say(std::string("PROJECT : ") + Final_Step_Text(Auto_Line::Project, r.Project.Status));
+        for (const std::string& note : r.Notes) Say("NOTE : " + note);
+    }
+
     Auto_Run_Result Last;
 
 private:
+    // "OK (250000 bit/s)" once the device answered.
+    std::string Init_Text(const std::string& text) const
+    {
+        if (Last_Init != Init_Status::OK || Found_Index <= 0) return text;
+        return text + " (" + std::to_string(Bit_Rate_Of(Found_Index)) + " bit/s)";
+    }
+
+    // A line of the human text; a transfer's progress line ends before it.
+    void Say(const std::string& line)
+    {
+        Painter.End();
+        Human << line << std::endl;
+    }
+
+    // A line said while a transfer runs: above its progress line, which goes on below it.
+    void Say_During(const std::string& line)
+    {
+        if (Painter.Painting()) Painter.Above(line);
+        else Human << line << std::endl;
+    }
+
+    void Look_At(TUSB_CAN& worker)
+    {
+        if (Output == Batch_Output::Verbose) {
+            Show_Search(worker);
+            for (const std::string& retry : worker.Take_Retries()) {
+                Say_During("RETRY : " + retry);
+                Json_Object e;
+                e.Text("event", "retry");
+                if (Moving) e.Text("step", Json_Name(*Moving));
+                Event(e.Text("text", retry));
+            }
+        }
+        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
+        Paint(worker);
+    }
+
+    void Show_Search(TUSB_CAN& worker)
+    {
+        const int trying = worker.Request.load() == SearchBus ? worker.SearchTrying.load() : 0;
+        if (trying <= 0 || trying == Shown_Trying) return;
+        Shown_Trying = trying;
+        Say_During("SEARCH : trying " + std::to_string(Bit_Rate_Of(trying)) + " bit/s");
+        Event(Json_Object().Text("event", "search").Number("bit_rate", Bit_Rate_Of(trying)));
+    }
+
+    // The progress line of a file's transfer, on a terminal; the short writes and reads of the
+    // firmware record and the header between them keep the line of the file before.
+    void Paint(TUSB_CAN& worker)
+    {
+        if (!Terminal || Output == Batch_Output::Quiet || !Moving) return;
+        const std::uint32_t start = worker.StartAddr, end = worker.EndAddr;
+        const std::uint64_t done = worker.CurAddr - start;
+        const int request = worker.Request.load();
+        const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+        if (request == WriteFromFile || request == ReadToFile) {
+            if (!Painter.Painting() || start != Painted_Start) {
+                Painted_Start = start;
+                Painter.Begin(Transfer_Name(start), end - start, done, now);
+                return;
+            }
+        }
+        if (Painter.Painting() && start == Painted_Start) Painter.Update(done, now);
+    }
+
+    // "FIRMWARE write", "PROJECT read bank_Polls.bin"
+    std::string Transfer_Name(std::uint32_t start) const
+    {
+        std::string name = std::string(Line_Name(*Moving)) + (Moving_Status == Step_Status::Writing ? " write" : " read");
+        if (start == Parameter_Area) name += " bank_PG.bin";
+        if (start == Request_Area) name += " bank_Polls.bin";
+        return name;
+    }
+
     // A stop request reaches the worker, which ends the request in hand after its block.
     void Forward_Stop()
     {
@@ -113,8 +221,8 @@ private:
         Stop_Name = Stop();
         if (Stop_Name.empty()) return;
         Worker->Request_Stop();
-        Human << "STOPPING : " << Stop_Name
-              << ": the run stops after the block in hand (a second signal ends the tool at once)." << std::endl;
+        Say_During("STOPPING : " + Stop_Name +
+                   ": the run stops after the block in hand (a second signal ends the tool at once).");
         Event(Json_Object().Text("event", "stopping").Text("signal", Stop_Name));
     }
 
@@ -123,12 +231,13 @@ private:
         if (status == last) return;
         last = status;
         const std::string text = Auto_Status_Text(line, status);
-        Human << Line_Name(line) << " : " << text << std::endl;
-        Event(Json_Object().Text("event", "status").Text("step", Json_Name(line)).Text("status", text));
+        if (Output != Batch_Output::Quiet) Say(std::string(Line_Name(line)) + " : " + text);
+        Event(Json_Object().Text("event", "status").Text("step", Json_Name(line)).Text("status", text).Text("code", Step_Code(status)));
         // Each transfer counts its progress from zero.
         if (status == Step_Status::Writing || status == Step_Status::Reading) {
             Printed = 0;
             Moving = line;
+            Moving_Status = status;
         } else if (Moving == line) {
             Moving.reset();
         }
@@ -143,12 +252,18 @@ private:
     std::ostream* Json;
     Pacer& Clock;
     const std::function<std::string()>& Stop;
+    const Batch_Output Output;
+    const bool Terminal;
+    Progress_Painter Painter;
     TUSB_CAN* Worker = nullptr;
     std::string Stop_Name;
     std::optional<Init_Status> Last_Init;
     std::optional<Step_Status> Last_Firmware, Last_Project;
     int Printed = 0;
     std::optional<Auto_Line> Moving;  // the line whose transfer runs
+    Step_Status Moving_Status = Step_Status::Writing;
+    std::uint32_t Painted_Start = 0;  // where the painted transfer began in the device
+    int Shown_Trying = 0;             // the bit-rate index of the search last said
     int Found_Index = -1;
 };
 
@@ -253,7 +368,7 @@ private:
     int One_Run(const Run_Plan& plan, Wire_Trace* trace, int run)
     {
         Run_Log log(S.Log, plan.Mode, plan.Operation, plan.Port, plan.Inputs);
-        Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock, S.Stop_Signal);
+        Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock, S.Stop_Signal, S.Output, S.Terminal && !S.Json);
         Auto_Run_Result r;
         {
             TUSB_CAN worker(Links(), Clock);
@@ -263,10 +378,12 @@ private:
                 r = plan.Go(worker, host);
             } catch (const std::exception& e) {
                 r = host.Last;
+                host.End_Progress();
                 Io.Err << "ERROR : " << e.what() << std::endl;
             }
             host.Watch(nullptr);
         }
+        host.Finish(r);
         if (r.Stopped) {
             Human << "STOPPED : " << host.Stopped_By() << " stopped the run (exit code " << static_cast<int>(r.Outcome)
                   << ")." << std::endl;

@@ -13,12 +13,19 @@
 #include <vector>
 
 enum class Batch_Mode { Update, Verify, Read };
+// How much the human text says: only the result and the errors (-q); every status change and
+// the progress; that and the bit rates the search tries and the blocks tried again (-v).
+enum class Batch_Output { Quiet, Normal, Verbose };
 
 struct Batch_Settings {
     Batch_Mode Mode = Batch_Mode::Update;
     std::vector<std::string> Args;  // the positional arguments
     bool Json = false;    // events as JSON lines on the output, the human text on the error stream
     bool Repeat = false;  // one device after another, each started with Enter
+    Batch_Output Output = Batch_Output::Normal;
+    // The human text goes to a terminal: a transfer's progress is one line redrawn in place
+    // instead of a line per ten percent.
+    bool Terminal = false;
     Log_Target Log;
     std::string Trace_File;  // empty: no trace
     // Asked while a run waits: the name of a request to stop ("SIGINT"), empty while none came.

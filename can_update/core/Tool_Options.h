@@ -1,6 +1,7 @@
 #pragma once
 // The update tool's command line: the options (one table, they may stand anywhere) and the
-// positional arguments of the runs, which stay as the configurator passes them.
+// run's arguments, given either by name (--port, --bitrate, --firmware, --project, ...) or as
+// the positional arguments that the configurator passes.
 #include "Program_Options.h"
 
 #include <span>
@@ -12,6 +13,7 @@ enum class Tool_Action {
     Batch,   // --batch: the automatic run without a window
     Verify,  // --verify: compare the device with files, write nothing
     Read,    // --read: read the device into files
+    List_Ports,  // --list-ports: the ports as the window lists them
     Help,
     Version,
     Usage_Error,
@@ -19,12 +21,16 @@ enum class Tool_Action {
 
 struct Tool_Command {
     Tool_Action action = Tool_Action::Window;
-    std::vector<std::string> positional; // the run's arguments
+    // The run's arguments in their positional form, also when they were given by name, so
+    // that every run reads them one way.
+    std::vector<std::string> positional;
     std::string workspace;               // --workspace DIR, else empty
     std::string error;                   // with Usage_Error
     bool json = false;                   // --json (also seen on a line with a usage error)
     bool repeat = false;                 // --repeat
     bool no_log = false;                 // --no-log
+    bool quiet = false;                  // -q: only the result and the errors
+    bool verbose = false;                // -v: also the search's bit rates and the retries
     std::string log_file;                // --log FILE, else empty
     std::string trace_file;              // --trace FILE, else empty
 };

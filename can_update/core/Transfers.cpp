@@ -150,7 +150,15 @@ int TUSB_CAN::StartSearch(int index)
 bool TUSB_CAN::Block_Failed(const char* what)
 {
     ErrorFlag = true;
-    if (++Attempts < Max_Block_Attempts) return false;
+    if (++Attempts < Max_Block_Attempts) {
+        std::lock_guard lock(Retry_Lock);
+        // Nobody may be taking them (the window): the oldest go first.
+        constexpr std::size_t Kept_Retries = 64;
+        if (Retries.size() == Kept_Retries) Retries.erase(Retries.begin());
+        Retries.push_back(std::string(what) + " at " + Address_Text(CurAddr) + ": attempt " + std::to_string(Attempts) +
+                          " of " + std::to_string(Max_Block_Attempts) + " failed");
+        return false;
+    }
     Fail_Request(std::string(what) + " at " + Address_Text(CurAddr) + " after " +
                  std::to_string(Max_Block_Attempts) + " attempts");
     return true;

@@ -107,6 +107,12 @@ void TUSB_CAN::Serve_One_Pass()
     }
 }
 
+std::vector<std::string> TUSB_CAN::Take_Retries()
+{
+    std::lock_guard lock(Retry_Lock);
+    return std::exchange(Retries, {});
+}
+
 void TUSB_CAN::Begin_Request(int state)
 {
     Attempts = 0;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 enum RequestState : int {
     Idle = 0,
@@ -95,6 +96,9 @@ public:
     // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
     bool Stop_Requested() const { return Stopping; }
+    // The blocks tried again since the last call, one text each ("... at 0x008040: attempt 1 of
+    // 10 failed"), for a caller that shows them; safe to call while a request runs.
+    std::vector<std::string> Take_Retries();
 
     // --- the boot loader, in the calling thread while no request runs ---
     int SearchDevice(int index);
@@ -152,6 +156,8 @@ private:
     std::uint8_t Earlier[Block_Size] = {};
     std::string Link_Error_Text;
     std::atomic<bool> Stopping{false};
+    std::mutex Retry_Lock;
+    std::vector<std::string> Retries;  // guarded by Retry_Lock
 
     std::thread Worker;
     std::mutex State_Lock;

@@ -1,11 +1,12 @@
 #include "Update_Log.h"
 
 #include "Local_Host.h"
-#include "Output_File.h"
 #include "Path_Text.h"
+#include "Record_File.h"
 #include "Ports.h"
 #include "Project_Version.h"
 #include "Sha256.h"
+#include "Step_Codes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +27,10 @@ std::string Hex_Byte(int b)
     return text;
 }
 
+// A line as the run left it: one still waiting never started, and says so.
 Update_Record::Step Step_Of(const char* name, Auto_Line line, const Step_Result& step)
 {
-    return {name, Auto_Status_Text(line, step.Status), step.Reason};
+    return {name, Final_Step_Text(line, step.Status), step.Reason, Final_Step_Code(step.Status)};
 }
 }
 
@@ -64,6 +66,7 @@ Json_Object Record_Fields(const Update_Record& r)
     for (const Update_Record::Step& s : r.Steps) {
         Json_Object j;
         j.Text("step", s.Name).Text("status", s.Status);
+        if (!s.Code.empty()) j.Text("code", s.Code);
         if (!s.Reason.empty()) j.Text("reason", s.Reason);
         steps.push_back(j.Str());
     }
@@ -102,8 +105,8 @@ std::string Append_Log_Line(const std::string& path, const std::string& line)
     const fs::path parent = Path_Of(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) return "Cannot create the log folder " + Text_Of(parent) + ": " + ec.message();
-    Output_File log;
-    if (std::string why = log.Open(path, Output_File::Mode::Append); !why.empty())
+    Record_File log;
+    if (std::string why = log.Open(path, Record_File::Mode::Append); !why.empty())
         return "Cannot write the log " + path + ": " + why;
     // One write of the whole line to a file opened for appending: lines of tools that run at
     // the same time do not interleave. A line left broken (a crash, a full disk) is ended first,
@@ -199,7 +202,7 @@ Run_Log::Run_Log(Log_Target target, std::string mode, std::string operation, con
 std::string Run_Log::Finish(const Auto_Run_Result& r, const std::vector<Logged_File>& outputs)
 {
     Record.Bit_Rate_Index = r.Init == Init_Status::OK ? r.Bit_Rate_Index : -1;
-    Record.Steps = {{"init", Auto_Status_Text(r.Init), {}},
+    Record.Steps = {{"init", Final_Step_Text(r.Init), {}, Final_Step_Code(r.Init)},
                     Step_Of("firmware", Auto_Line::Firmware, r.Firmware),
                     Step_Of("project", Auto_Line::Project, r.Project)};
     for (const Step_Result* step : {&r.Firmware, &r.Project}) {
@@ -218,6 +221,8 @@ std::string Run_Log::Finish(int exit_code, const std::vector<Update_Record::Step
                             const std::vector<Logged_File>& outputs)
 {
     Record.Steps = steps;
+    for (Update_Record::Step& step : Record.Steps)
+        if (step.Code.empty()) step.Code = exit_code == 0 ? "ok" : "error";
     Record.Exit = exit_code;
     return Write(outputs);
 }

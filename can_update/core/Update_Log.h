@@ -36,6 +36,7 @@ struct Update_Record {
     };
     struct Step {
         std::string Name, Status, Reason;
+        std::string Code;  // the stable code beside the window's text: "ok", "not_started", ...
     };
     struct Difference {
         std::string File, Area;
@@ -88,7 +89,8 @@ public:
     // Fills the record from the run's result and writes the line. Gives the warning for the
     // user when the line could not be written; empty otherwise.
     std::string Finish(const Auto_Run_Result& result, const std::vector<Logged_File>& outputs = {});
-    // The same for an operation that has no run result (the manual window).
+    // The same for an operation that has no run result (the manual window). A step without a
+    // code gets "ok" or "error" by the exit code.
     std::string Finish(int exit_code, const std::vector<Update_Record::Step>& steps,
                        const std::vector<Logged_File>& outputs = {});
 

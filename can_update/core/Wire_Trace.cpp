@@ -10,7 +10,7 @@ constexpr auto Write_Period = std::chrono::milliseconds(200);
 
 Wire_Trace::Wire_Trace(const std::string& path) : Path(path), Start(std::chrono::steady_clock::now())
 {
-    if (std::string why = File.Open(path, Output_File::Mode::Replace); !why.empty())
+    if (std::string why = File.Open(path, Record_File::Mode::Replace); !why.empty())
         throw std::runtime_error("Cannot write the trace file " + path + ": " + why);
     Writer = std::thread([this] { Write_Loop(); });
 }

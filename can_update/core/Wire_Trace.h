@@ -9,7 +9,7 @@
 // \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
 // delays what is sent.
-#include "Output_File.h"
+#include "Record_File.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +21,7 @@
 
 class Wire_Trace {
 public:
-    // Creates (or empties) the file, or opens the pipe, as Output_File does; throws
+    // Creates (or empties) the file, or opens the pipe, as Record_File does; throws
     // std::runtime_error naming it when that fails.
     explicit Wire_Trace(const std::string& path);
     // Writes what is left and closes the file.
@@ -56,7 +56,7 @@ private:
     void Write_Entries(std::vector<Entry>& entries);
 
     const std::chrono::steady_clock::time_point Start;
-    Output_File File;
+    Record_File File;
     std::mutex Lock;
     std::condition_variable Wake, Written;
     std::vector<Entry> Queue;

@@ -7,6 +7,7 @@
 #include "Project_Header.h"
 #include "Run_Summary.h"
 #include "SerialLink.h"
+#include "Step_Codes.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -119,7 +120,8 @@ void TFMain::Log_Warning(const std::string& warning)
 
 void TFMain::Log_Manual(Run_Log& log, const char* step, const std::string& status, Exit_Code code)
 {
-    Log_Warning(log.Finish(static_cast<int>(code), {{step, status, {}}}));
+    const int exit_code = static_cast<int>(code);
+    Log_Warning(log.Finish(exit_code, {{step, status, {}, Manual_Step_Code(status, exit_code)}}));
 }
 
 void TFMain::Build()

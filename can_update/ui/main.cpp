@@ -1,8 +1,10 @@
 // CAN_20958_Update: the command line is read before any window exists, so --help, --version
 // and batch mode run without a display.
 #include "Batch_Run.h"
+#include "Port_Listing.h"
 #include "Project_Version.h"
 #include "Stop_Signals.h"
+#include "Terminal.h"
 #include "Tool_Options.h"
 #include "UMain.h"
 #include "Update_Application.h"
@@ -24,6 +26,11 @@ Log_Target Log_Of(const Tool_Command& command, const Workspace& workspace)
 {
     if (command.no_log) return {false, {}};
     return {true, command.log_file.empty() ? Default_Log_Path(workspace.Dir) : command.log_file};
+}
+
+Batch_Output Output_Of(const Tool_Command& command)
+{
+    return command.quiet ? Batch_Output::Quiet : command.verbose ? Batch_Output::Verbose : Batch_Output::Normal;
 }
 
 Batch_Mode Mode_Of(Tool_Action action)
@@ -50,6 +57,12 @@ int main(int argc, char** argv)
     case Tool_Action::Version:
         std::cout << "CAN_20958_Update " << Project_Version << "\n";
         return 0;
+    case Tool_Action::List_Ports: {
+        const std::vector<Port_Entry> ports = List_Ports();
+        std::cout << Port_Listing(ports, command.json) << std::flush;
+        if (ports.empty() && !command.json) std::cerr << No_Ports_Text << "\n";
+        return 0;
+    }
     case Tool_Action::Batch:
     case Tool_Action::Verify:
     case Tool_Action::Read: {
@@ -59,6 +72,8 @@ int main(int argc, char** argv)
         settings.Args = command.positional;
         settings.Json = command.json;
         settings.Repeat = command.repeat;
+        settings.Output = Output_Of(command);
+        settings.Terminal = Standard_Output_Is_Terminal();
         settings.Log = Log_Of(command, workspace);
         settings.Trace_File = command.trace_file;
         Catch_Stop_Signals();

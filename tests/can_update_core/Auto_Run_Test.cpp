@@ -438,7 +438,9 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
 {
     const struct {
         const char* Name;
-        int After_Writes, After_Reads;  // the stop comes inside the next block once the device has this many
+        // The stop comes inside the next block once the device has taken this many writes, or once it
+        // has answered this many reads (while the tool still takes the last answer in).
+        int After_Writes, After_Reads;
         std::vector<std::string> Notes;
         int App_Starts;
         const char* Last_Line;
@@ -479,7 +481,7 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
         }
         // The block in hand was finished, and no other was begun.
         if (c.After_Writes > 0) EXPECT_EQ(rig.Device->Writes, c.After_Writes + 1);
-        if (c.After_Reads >= 0) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);
+        if (c.After_Reads >= 0) EXPECT_EQ(rig.Device->Reads, c.After_Reads);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
     }

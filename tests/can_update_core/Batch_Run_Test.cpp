@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -19,6 +20,39 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Output that the test reads while the run still writes it, from another thread.
+class Shared_Text : public std::streambuf {
+public:
+    bool Has(const std::string& part) const
+    {
+        std::lock_guard lock(Lock);
+        return Text.find(part) != std::string::npos;
+    }
+    std::string Str() const
+    {
+        std::lock_guard lock(Lock);
+        return Text;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        std::lock_guard lock(Lock);
+        if (c != traits_type::eof()) Text += traits_type::to_char_type(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        std::lock_guard lock(Lock);
+        Text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    mutable std::mutex Lock;
+    std::string Text;
+};
 
 // A fake link whose device outlives it, so that a test can look at the device after the run.
 struct Kept_Link : Fake_Link {
@@ -54,15 +88,23 @@ struct Batch_Rig {
 
     int Run(const Batch_Settings& s, const std::string& input = "")
     {
+        std::ostringstream out;
+        const int code = Run_To(s, out, input);
+        Out = out.str();
+        return code;
+    }
+
+    // The same with the output going to `out`.
+    int Run_To(const Batch_Settings& s, std::ostream& out, const std::string& input = "")
+    {
         std::istringstream in(input);
-        std::ostringstream out, err;
+        std::ostringstream err;
         const Link_Maker links = [this]() -> std::unique_ptr<CanLink> {
             auto link = std::make_unique<Kept_Link>(Pacer, Kept);
             Device = &link->Attach_Device(Devices[std::min<std::size_t>(Opened++, Devices.size() - 1)]);
             return link;
         };
         const int code = Run_Batch(s, {in, out, err}, links, Pacer);
-        Out = out.str();
         Err = err.str();
         return code;
     }
@@ -94,8 +136,8 @@ TEST(Batch_Run, JsonEventsOnTheOutputAndTheTextOnTheErrorStream)
     const std::vector<std::string> lines = Lines(rig.Out);
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) EXPECT_TRUE(line.front() == '{' && line.back() == '}') << line;
-    EXPECT_EQ(lines[3], R"({"event":"status","step":"init","status":"OK","bit_rate":250000})");
-    EXPECT_EQ(lines[4], R"({"event":"status","step":"firmware","status":"Write in Progress..."})");
+    EXPECT_EQ(lines[3], R"({"event":"status","step":"init","status":"OK","code":"ok","bit_rate":250000})");
+    EXPECT_EQ(lines[4], R"({"event":"status","step":"firmware","status":"Write in Progress...","code":"writing"})");
     std::string progress;
     for (const std::string& line : lines)
         if (Has(line, "\"progress\"")) progress += std::regex_replace(line, std::regex(R"(.*"percent":(\d+)\})"), "$1 ");
@@ -237,4 +279,105 @@ TEST(Batch_Run, LogThatCannotBeWrittenIsAWarningNotAFailure)
     s.Log = {false, {}};
     EXPECT_EQ(quiet.Run(s), 0);
     EXPECT_FALSE(std::filesystem::exists(quiet.Dir / "LOG"));
+}
+
+TEST(Batch_Run, QuietSaysTheResultAndTheErrorsOnly)
+{
+    Batch_Rig rig;
+    rig.Devices = {{.Bad_Byte = 0x8010}};
+    Batch_Settings s = rig.Update("FW", "NO");
+    s.Args[3] = "FR";
+    s.Output = Batch_Output::Quiet;
+    EXPECT_EQ(rig.Run(s), 5);
+    const std::vector<std::string> lines = Lines(rig.Out);
+    ASSERT_EQ(lines.size(), 5u) << rig.Out;
+    EXPECT_EQ(lines[0].rfind("FIRMWARE : " + rig.Dir / "fw.sim" + ": first difference at offset 0x10", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "INIT : OK (250000 bit/s)");
+    EXPECT_EQ(lines[2], "FIRMWARE : Error After Read");
+    EXPECT_EQ(lines[3], "PROJECT : Not Used");
+    EXPECT_EQ(lines[4], std::string("NOTE : ") + Note_Firmware_Unfinished);
+    EXPECT_EQ(rig.Err, "");
+
+    // A JSON stream is the same whatever the text says.
+    Batch_Rig json;
+    s = json.Update("NO", "PW");
+    s.Output = Batch_Output::Quiet;
+    s.Json = true;
+    EXPECT_EQ(json.Run(s), 0);
+    EXPECT_TRUE(Has(json.Out, R"({"event":"progress","step":"project","percent":100})")) << json.Out;
+    EXPECT_EQ(json.Err, "INIT : OK (250000 bit/s)\nFIRMWARE : Not Used\nPROJECT : OK\n");
+}
+
+TEST(Batch_Run, LinesThatNeverStartedEndNotStartedInTheOutputAndTheLog)
+{
+    Batch_Rig rig;
+    rig.Devices = {{.Silent = true}};
+    Batch_Settings s = rig.Update("FW", "PW");
+    s.Json = true;
+    EXPECT_EQ(rig.Run(s), 4);
+    EXPECT_TRUE(Has(rig.Err, "INIT : Device Not Found\nFIRMWARE : Not Started\nPROJECT : Not Started\n")) << rig.Err;
+    EXPECT_TRUE(Has(rig.Out, R"({"event":"status","step":"firmware","status":"Not Started","code":"not_started"})"))
+        << rig.Out;
+    ASSERT_EQ(rig.Log().size(), 1u);
+    EXPECT_TRUE(Has(rig.Log()[0], R"("steps":[{"step":"init","status":"Device Not Found","code":"device_not_found"},)"
+                                  R"({"step":"firmware","status":"Not Started","code":"not_started"},)"
+                                  R"({"step":"project","status":"Not Started","code":"not_started"}])"))
+        << rig.Log()[0];
+
+    // A file refused before the port opens: the search never started either.
+    Batch_Rig refused;
+    Write_Bytes(refused.Dir / "fw.sim", "");
+    EXPECT_EQ(refused.Run(refused.Update("FW", "NO")), 1);
+    ASSERT_EQ(refused.Log().size(), 1u);
+    EXPECT_TRUE(Has(refused.Log()[0], R"({"step":"init","status":"Not Started","code":"not_started"})")) << refused.Log()[0];
+    EXPECT_TRUE(Has(refused.Log()[0], R"("status":"Error","code":"error","reason":)")) << refused.Log()[0];
+    EXPECT_TRUE(Has(refused.Log()[0], R"({"step":"project","status":"Not Used","code":"not_used"})")) << refused.Log()[0];
+}
+
+TEST(Batch_Run, VerboseNamesEveryBlockTriedAgain)
+{
+    Batch_Rig rig;
+    rig.Devices = {{.Refuse_Every_Write = 3}};
+    Batch_Settings s = rig.Update("NO", "PW");
+    s.Output = Batch_Output::Verbose;
+    EXPECT_EQ(rig.Run(s), 0) << rig.Out;
+    // The third write message is refused: the third block of bank_PG.bin, sent again at once.
+    EXPECT_TRUE(Has(rig.Out, "RETRY : The device did not acknowledge the block at 0x068080: attempt 1 of 10 failed\n"))
+        << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "PROJECT : OK\n"));
+
+    Batch_Rig normal;
+    normal.Devices = {{.Refuse_Every_Write = 3}};
+    s = normal.Update("NO", "PW");
+    s.Json = true;
+    EXPECT_EQ(normal.Run(s), 0);
+    EXPECT_FALSE(Has(normal.Err + normal.Out, "RETRY")) << normal.Err;
+    EXPECT_FALSE(Has(normal.Out, R"("event":"retry")")) << normal.Out;
+    s.Output = Batch_Output::Verbose;
+    EXPECT_EQ(normal.Run(s), 0);
+    EXPECT_TRUE(Has(normal.Out, R"({"event":"retry","step":"project","text":"The device did not acknowledge the block at 0x068080)"))
+        << normal.Out;
+}
+
+TEST(Batch_Run, OnATerminalProgressIsOneLineRedrawnInPlace)
+{
+    Batch_Rig rig;
+    Batch_Settings s = rig.Update("FW", "NO");
+    s.Terminal = true;
+    Shared_Text text;
+    std::ostream out(&text);
+    // The worker waits in the firmware's second block until the line has been drawn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    rig.Pacer.Hold = [&] {
+        return rig.Device && rig.Device->Writes >= 1 && !text.Has("\rFIRMWARE write ") &&
+               std::chrono::steady_clock::now() < deadline;
+    };
+    EXPECT_EQ(rig.Run_To(s, out), 0) << rig.Err;
+    const std::string o = text.Str();
+    EXPECT_FALSE(Has(o, "PROGRESS :")) << o;
+    // The line ends where the transfer ended, and the next status starts a line of its own.
+    EXPECT_TRUE(std::regex_search(o, std::regex("\rFIRMWARE write 100% 300/300 bytes( [0-9.]+ k?B/s)? in 0:[0-9][0-9] *\n"
+                                                "FIRMWARE : OK\n")))
+        << o;
+    EXPECT_TRUE(Has(o, "FIRMWARE : Write in Progress...\n\rFIRMWARE write ")) << o;
 }

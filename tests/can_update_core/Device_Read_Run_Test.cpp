@@ -285,7 +285,7 @@ TEST(ReadAndVerify, StopEndsAfterTheBlockInHandAndStartsTheDevice)
     const struct {
         const char* Name;
         bool Read;
-        int After_Reads;  // the stop comes inside the next block once the device has answered this many; -1: at once
+        int After_Reads;  // the stop comes once the device has answered this many, while the tool takes the last answer in; -1: at once
         const char* Last_Line;
     } cases[] = {
         {"read, in the parameter image", true, 2, "115"},  // the firmware is not read at all
@@ -312,7 +312,7 @@ TEST(ReadAndVerify, StopEndsAfterTheBlockInHandAndStartsTheDevice)
         EXPECT_EQ(rig.Host.Notes,
                   std::vector<std::string>{searching ? Note_Stopped_Searching : Note_Stopped_Nothing_Written});
         EXPECT_EQ(rig.Device->App_Starts, searching ? 0 : 1);
-        if (!searching) EXPECT_EQ(rig.Device->Reads, c.After_Reads + 1);  // the block in hand, no other
+        if (!searching) EXPECT_EQ(rig.Device->Reads, c.After_Reads);  // the block in hand, no other
         EXPECT_TRUE(rig.Nothing_Written());
         EXPECT_FALSE(std::filesystem::exists(rig.Dir / "out"));
         EXPECT_TRUE(rig.Temporary_Folder_Empty());

@@ -1,5 +1,6 @@
 #include "Test_Files.h"
 #include "Update_Log.h"
+#include "Step_Codes.h"
 
 #include "Json_Text.h"
 
@@ -76,7 +77,7 @@ TEST(Update_Log, LineHoldsEveryFieldAsValidUtf8Json)
     r.Port_Stable = "/dev/serial/by-id/usb-Maker_A50285BI-if00-port0";
     r.Bit_Rate_Index = 8;
     r.Files = {{"firmware", "/m/fw\xe9.sim", 300, "ab", {}}, {"bank_PG.bin", "/p/bank_PG.bin", std::nullopt, {}, "no such file"}};
-    r.Steps = {{"init", "OK", {}}, {"firmware", "Error After Read", "/m/fw.sim: first difference"}};
+    r.Steps = {{"init", "OK", {}, {}}, {"firmware", "Error After Read", "/m/fw.sim: first difference", {}}};
     r.First_Difference = Update_Record::Difference{"/m/fw.sim", "firmware area", 16, 0x12, 0xED};
     r.Notes = {"kept in \"boot\" loader"};
     r.Exit = 5;
@@ -150,8 +151,9 @@ TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)
     for (const std::string& part : std::vector<std::string>{
              "\"mode\":\"window\"", "\"bit_rate\":1000000", "\"bit_rate_index\":11",
           "\"path\":" + Json_String(dir / "fw.sim") + ",\"size\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"",
-          "{\"step\":\"init\",\"status\":\"OK\"}", "{\"step\":\"firmware\",\"status\":\"Error After Read\",\"reason\":\"differs\"}",
-          "{\"step\":\"project\",\"status\":\"Not Used\"}",
+          "{\"step\":\"init\",\"status\":\"OK\",\"code\":\"ok\"}",
+          "{\"step\":\"firmware\",\"status\":\"Error After Read\",\"code\":\"error_after_read\",\"reason\":\"differs\"}",
+          "{\"step\":\"project\",\"status\":\"Not Used\",\"code\":\"not_used\"}",
           "\"first_difference\":{\"file\":" + Json_String(dir / "fw.sim") + ",\"area\":\"firmware area\",\"offset\":64,\"file_byte\":\"0x01\",\"device_byte\":null}",
           "\"notes\":[\"note\"]", "\"exit_code\":5}", "\"port\":" + Json_String(dir / "port") + ",\"port_stable\":" + Json_String(dir / "port")})
         EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
@@ -161,4 +163,48 @@ TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)
     EXPECT_EQ(quiet.Finish(r), "");
     EXPECT_EQ(Lines_Of(log_path).size(), 1u);
     EXPECT_EQ(quiet.Record.Exit, 5);
+}
+
+// Scripts compare these codes, so each is fixed here once: changing one breaks its readers.
+TEST(Update_Log, EveryStepHasAStableCodeAndOneThatNeverStartedSaysSo)
+{
+    const struct {
+        Step_Status Status;
+        const char* Live;
+        const char* Final;
+        const char* Final_Text;
+    } steps[] = {
+        {Step_Status::Not_Used, "not_used", "not_used", "Not Used"},
+        {Step_Status::Waiting, "waiting", "not_started", "Not Started"},
+        {Step_Status::OK, "ok", "ok", "OK"},
+        {Step_Status::Writing, "writing", "interrupted", "Write in Progress..."},
+        {Step_Status::Reading, "reading", "interrupted", "Read in Progress..."},
+        {Step_Status::Error, "error", "error", "Error"},
+        {Step_Status::Error_After_Read, "error_after_read", "error_after_read", "Error After Read"},
+        {Step_Status::File_Not_Found, "file_not_found", "file_not_found", "File Project not found"},
+    };
+    for (const auto& c : steps) {
+        EXPECT_EQ(Step_Code(c.Status), c.Live);
+        EXPECT_EQ(Final_Step_Code(c.Status), c.Final);
+        EXPECT_EQ(Final_Step_Text(Auto_Line::Project, c.Status), c.Final_Text);
+    }
+    EXPECT_EQ(Final_Step_Code(Init_Status::Waiting), "not_started");
+    EXPECT_EQ(Final_Step_Text(Init_Status::Waiting), "Not Started");
+    EXPECT_EQ(Final_Step_Code(Init_Status::OK), "ok");
+    EXPECT_EQ(Final_Step_Code(Init_Status::Device_Not_Found), "device_not_found");
+
+    // The manual window's steps: by their exit code, and a read-back that differed by its text.
+    Temp_Dir dir;
+    const std::string log_path = dir / "LOG/updates.jsonl";
+    Run_Log log({true, log_path}, "manual", "write firmware, read back", "ttyUSB0", {});
+    EXPECT_EQ(log.Finish(1, {{"firmware", "Error after read", {}, Manual_Step_Code("Error after read", 1)}}), "");
+    Run_Log other({true, log_path}, "manual", "write project", "ttyUSB0", {});
+    EXPECT_EQ(other.Finish(3, {{"project", "Write error (Error: 5) ", {}, {}}}), "");
+    const std::vector<std::string> lines = Lines_Of(log_path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"({"step":"firmware","status":"Error after read","code":"error_after_read"})"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(R"({"step":"project","status":"Write error (Error: 5) ","code":"error"})"), std::string::npos)
+        << lines[1];
+    EXPECT_EQ(Manual_Step_Code("Project readed correctly", 0), "ok");
 }

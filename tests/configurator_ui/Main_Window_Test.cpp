@@ -1,6 +1,7 @@
 #include "Ui_Fixture.h"
 
 #include "Settings_File.h"
+#include "Test_Support.h"
 #include "UBoot.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -10,8 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -291,7 +290,7 @@ TEST_F(Ui_Test, Settings_Cannot_Lead_Outside_The_Workspace)
 TEST_F(Ui_Test, Start_Up_Says_Why_A_Language_File_Was_Skipped)
 {
     fs::create_directories(dir / "LANGUAGE");
-    ASSERT_EQ(::mkfifo((dir / "LANGUAGE" / "Deutsch.lng").c_str(), 0644), 0);
+    if (!Make_Fifo(dir / "LANGUAGE" / "Deutsch.lng")) GTEST_SKIP() << "this system has no FIFO";
     Program_State s;
     Apply_Setting_Defaults(s);
     s.Language = "Deutsch";

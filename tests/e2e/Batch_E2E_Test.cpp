@@ -299,3 +299,38 @@ TEST(BatchE2E, LineThatClosesDuringTheReadBackLeavesNoCopyAndTheBootLoader)
     EXPECT_TRUE(Contains(summary, "app_starts 0\n")) << summary;
     EXPECT_TRUE(ws.No_Copies_Left());
 }
+
+TEST(BatchE2E, NamedOptionsQuietAndVerbose)
+{
+    // What a newcomer types: the options by name, the rate in bit/s, and only the result.
+    Workspace ws;
+    Simulator sim(ws.Dir, {});
+    ASSERT_TRUE(sim.Ready());
+    Tool_Result r = Run_Update_Tool(ws.Dir, {"--port", sim.Port, "--bitrate", "250k", "--firmware", ws.Firmware,
+                                             "--project", ws.Project, "--no-readback", "-q"});
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(r.Out, "INIT : OK (250000 bit/s)\nFIRMWARE : OK\nPROJECT : OK\n");
+    EXPECT_EQ(r.Err, "");
+    std::string summary = sim.Stop();
+    EXPECT_EQ(ws.Region(0x8000), Pattern_Bytes(300, 1) + std::string(20, '\0'));
+    EXPECT_EQ(ws.Region(0x50000), Pattern_Bytes(96, 3) + std::string(32, '\0'));
+    EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
+    std::string error;
+    const std::vector<QJsonObject> log = Json_Objects(Read_Bytes(Default_Log(ws.Dir)), error);
+    ASSERT_EQ(log.size(), 1u) << error;
+    std::string codes;
+    for (const QJsonValue& v : log[0].value("steps").toArray()) codes += Text(v.toObject(), "code") + " ";
+    EXPECT_EQ(codes, "ok ok ok ");
+
+    // -v names each bit rate the search tries and each block the device refused.
+    Workspace verbose;
+    Simulator slow(verbose.Dir, {"--app-rate", "50000", "--refuse-writes", "30"});
+    ASSERT_TRUE(slow.Ready());
+    r = Run_Update_Tool(verbose.Dir, {"--port", slow.Port, "--project", verbose.Project, "--no-readback", "-v"});
+    slow.Stop();
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_TRUE(Contains(r.Out, "SEARCH : trying 20000 bit/s\nSEARCH : trying 50000 bit/s\nINIT : OK (50000 bit/s)\n"))
+        << r.Out;
+    EXPECT_TRUE(Contains(r.Out, "RETRY : The device did not acknowledge the block at 0x068740: attempt 1 of 10 failed\n"))
+        << r.Out;
+}

@@ -89,8 +89,12 @@ TEST(Command_Lines, Mistakes_Are_Usage_Errors_Not_Ports_Or_Files)
         {{"struttorc", "dump", "--xml", "f"}, 2, "struttorc dump: unknown option --xml"},
         {{"struttorc", "compile", "--fast", "dir"}, 2, "struttorc compile: unknown option --fast"},
         {{"struttorc", "--workspace"}, 2, "--workspace needs a value"},
-        // Not taken for a port named "--port".
-        {{"CAN_20958_Update", "--port", "ttyUSB0"}, 2, "unknown option --port"},
+        // Not taken for a port named "--prot".
+        {{"CAN_20958_Update", "--prot", "ttyUSB0"}, 2, "unknown option --prot"},
+        // The named form and the positional one do not mix; a rate the adapter cannot run is refused.
+        {{"CAN_20958_Update", "--batch", "--port", "ttyUSB0", "8", "FW", "NO", "NO", "NO", "f.sim", "p/"}, 2, "not both"},
+        {{"CAN_20958_Update", "--batch", "--port", "ttyUSB0", "--bitrate", "10000", "--firmware", "f.sim"}, 2,
+         "the adapter cannot be set to 10000 bit/s"},
         {{"CAN_20958_Update", "--batch", "ttyUSB0", "8", "FW", "-x"}, 2, "unknown option -x"},
         {{"Struttor", "config.xml"}, 2, "unexpected argument \"config.xml\""},
         // No display: a clear word instead of an abort inside the toolkit.
@@ -110,6 +114,37 @@ TEST(Command_Lines, Mistakes_Are_Usage_Errors_Not_Ports_Or_Files)
         const Run_Result r = Run_Program(dir, args);
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("Usage: struttorc"), std::string::npos) << r.out;
+    }
+}
+
+TEST(Command_Lines, List_Ports_Without_A_Display_As_Text_Or_Json)
+{
+    Temp_Dir dir;
+    const std::string sim = dir / "sim port", other = dir / "other";
+    const std::string extra = "CAN20958_EXTRA_PORTS=" + sim + ":" + other;
+    for (bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--json" : "text");
+        std::vector<std::string> args = {"CAN_20958_Update", "--list-ports"};
+        if (json) args.push_back("--json");
+        const pid_t pid = Start(dir, args, {extra});
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(Wait_Exit(pid, 60), 0);
+        // The machine's own ports come first; the ports named in the environment end the list.
+        const std::string out = Read_Bytes(dir / "out");
+        if (json) {
+            EXPECT_NE(out.find("{\"name\":\"" + sim + "\",\"display\":\"" + sim + "\",\"adapter\":null,\"path\":\"" + sim +
+                               "\",\"stable\":\"" + sim + "\",\"usb\":false,\"extra\":true}\n"),
+                      std::string::npos)
+                << out;
+        } else {
+            // Name, adapter ("-": none known) and stable path, in columns as wide as the machine's ports need.
+            const std::size_t at = out.find(sim + "  -");
+            ASSERT_NE(at, std::string::npos) << out;
+            const std::string line = out.substr(at, out.find('\n', at) - at);
+            EXPECT_EQ(line.substr(line.size() - sim.size() - 2), "  " + sim) << line;
+        }
+        const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+        EXPECT_NE(last.find(other), std::string::npos) << out;
     }
 }
 

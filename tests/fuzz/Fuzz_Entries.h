@@ -13,6 +13,7 @@
 int Fuzz_Text_To_Int(const std::uint8_t* data, std::size_t size);
 int Fuzz_Command_Line(const std::uint8_t* data, std::size_t size);
 int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size);
+int Fuzz_Tool_Command(const std::uint8_t* data, std::size_t size);
 int Fuzz_HB_Data(const std::uint8_t* data, std::size_t size);
 int Fuzz_Language_File(const std::uint8_t* data, std::size_t size);
 int Fuzz_Settings_File(const std::uint8_t* data, std::size_t size);

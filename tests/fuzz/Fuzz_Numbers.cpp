@@ -1,15 +1,20 @@
 // Entries for the text-level parsers: numbers, command lines, the update tool's
-// arguments and the heartbeat data text.
+// arguments and options, and the heartbeat data text.
 #include "Fuzz_Entries.h"
 
+#include "Adapter_Protocol.h"
+#include "Bit_Rate_Option.h"
 #include "Command_Line.h"
+#include "Device_Read_Run.h"
 #include "HB_Data.h"
 #include "ParGen_File.h"
 #include "Text_To_Int.h"
 #include "Tool_Integer.h"
+#include "Tool_Options.h"
 #include "USavebincc.h"
 #include "Update_Args.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -77,6 +82,44 @@ int Fuzz_Update_Args(const std::uint8_t* data, std::size_t size)
     else
         Fuzz_Check(received == args, "separate arguments were changed");
     Parse_Update_Args(received);
+    return 0;
+}
+
+int Fuzz_Tool_Command(const std::uint8_t* data, std::size_t size)
+{
+    // NUL separates the arguments as the operating system hands them over.
+    std::vector<std::string> args;
+    std::string_view rest = As_Text(data, size);
+    while (true) {
+        const std::size_t end = rest.find('\0');
+        args.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    const Tool_Command c = Read_Tool_Command_Line(args);
+    Fuzz_Check((c.action == Tool_Action::Usage_Error) == !c.error.empty(), "a usage error without its reason, or one too many");
+    // A run given by name reaches the runs as the positional form they read strictly.
+    const bool named = std::find(args.begin(), args.end(), "--port") != args.end() &&
+                       std::find(args.begin(), args.end(), "--") == args.end();
+    if (named && c.action != Tool_Action::Usage_Error) {
+        std::string error;
+        if (c.action == Tool_Action::Batch)
+            Fuzz_Check(Parse_Batch_Args(c.positional, error).has_value(), "a named run that --batch refuses: " + error);
+        if (c.action == Tool_Action::Verify)
+            Fuzz_Check(Parse_Verify_Args(c.positional, error).has_value(), "a named run that --verify refuses: " + error);
+        if (c.action == Tool_Action::Read)
+            Fuzz_Check(Parse_Read_Args(c.positional, error).has_value(), "a named run that --read refuses: " + error);
+    }
+    // Every text taken as a bit rate sets the adapter to that very rate, or searches.
+    for (const std::string& text : args) {
+        std::string error;
+        const std::optional<int> index = Can_Index_Of_Bit_Rate(text, error);
+        Fuzz_Check(index.has_value() == error.empty(), "a bit rate both taken and refused, or neither");
+        if (!index || *index == 0) continue;
+        Fuzz_Check(!BitRateName(*index).empty(), "a bit rate that maps to no list item");
+        Fuzz_Check(Settable_Bit_Rates().find(std::to_string(Bit_Rate_Of(*index))) != std::string::npos,
+                   "a bit rate the adapter cannot be set to was taken");
+    }
     return 0;
 }
 

@@ -24,6 +24,10 @@ constexpr std::string_view Number_Tokens[] = {"0x", "0X", "$", "x", "-", "+", " 
                                               "9223372036854775808", "0000000000000000"};
 constexpr std::string_view Command_Tokens[] = {"\"", " ", "\t", "\"\"", "\" \"", "\\", "FW", "FR", "PW", "PR",
                                                std::string_view("\0", 1), "0x1F", "/dev/ttyUSB0"};
+constexpr std::string_view Option_Tokens[] = {std::string_view("\0", 1), "--port", "--bitrate", "--firmware",
+                                              "--project", "--output", "--no-readback", "--batch", "--verify",
+                                              "--read", "--list-ports", "--json", "-q", "-v", "--", "=", "250k",
+                                              "62.5k", "1M", "auto", "5000", ".", "k", "FW", "NO"};
 constexpr std::string_view Language_Tokens[] = {"STR", "=", " = ", "/#/", "\xC2\xB6", "\r\n", "\n", "\r",
                                                 "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string_view("\0", 1),
                                                 "899", "900", "-1", "\xD8\x3D", "\xDC\x00", "\xED\xA0\x80"};
@@ -43,6 +47,7 @@ const Fuzz_Entry Entries[] = {
     {"Text_To_Int", Fuzz_Text_To_Int, Number_Tokens, 20000},
     {"Command_Line", Fuzz_Command_Line, Command_Tokens, 20000},
     {"Update_Args", Fuzz_Update_Args, Command_Tokens, 20000},
+    {"Tool_Command", Fuzz_Tool_Command, Option_Tokens, 20000},
     {"HB_Data", Fuzz_HB_Data, Number_Tokens, 10000},
     {"Language_File", Fuzz_Language_File, Language_Tokens, 1500},
     {"Settings_File", Fuzz_Settings_File, Xml_Tokens, 3000},

@@ -123,7 +123,8 @@ TEST(Struttorc_Writers, ExportWritesPipesAndLinksAndKeepsPermissions)
     Temp_Folder scratch, conf;
     Write_Text(conf / "var.xml", Request_Xml(
         R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="3" Mnemonic="Temp"/>)"));
-    const std::string csv = "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
+    const std::string csv = "\xEF\xBB\xBF"  // the byte-order mark every export starts with
+                            "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n"
                             "0x181,0,1,0,2,4,1000,3,Temp\r\n";
     auto run = [&](const std::filesystem::path& target) {
         return Run_Struttorc(scratch, {"export", conf.Path().string(), "read", target.string()});

@@ -24,9 +24,10 @@ project=$(win_path "$scratch/PROJECTS/Plant 1/bin")\\
 # line is the configurator's: the image folder ends with a backslash before its quote.
 start_sim COM3
 sim=$sim_pid
-# The port lists find the port by opening it.
-grep -qP '^COM3\tCOM3\t\\\\\.\\COM3$' <<<"$(wine "$BIN/list_ports.exe" | tr -d '\r')" \
-  && echo "ok: COM3 is listed" || fail "COM3 is not listed: $(wine "$BIN/list_ports.exe")"
+# --list-ports finds the port by opening it.
+ports=$(wine "$tool" --list-ports --json | tr -d '\r')
+grep -qxF '{"name":"COM3","display":"COM3","adapter":null,"path":"\\\\.\\COM3","stable":"\\\\.\\COM3","usb":false,"extra":false}' \
+  <<<"$ports" && echo "ok: COM3 is listed" || fail "COM3 is not listed: $ports"
 cat > "$scratch/update.bat" <<BAT
 @echo off
 cd /d "$(win_path "$BIN")"
@@ -37,7 +38,8 @@ sed -i 's/$/\r/' "$scratch/update.bat"
 out=$(wine cmd /c "$(win_path "$scratch/update.bat")" 2>&1 | tr -d '\r')
 stop_sim "$sim"
 check "%ERRORLEVEL% after --batch" "EXIT=0" "$(grep -o 'EXIT=[0-9]*' <<<"$out")"
-wine "$BIN/list_ports.exe" | grep -q '^COM3' && fail "COM3 is listed with nothing behind it" || echo "ok: COM3 is gone from the list"
+ports=$(wine "$tool" --list-ports | tr -d '\r')
+grep -q '^COM3 ' <<<"$ports" && fail "COM3 is listed with nothing behind it: $ports" || echo "ok: COM3 is gone from the list"
 for line in "INIT : OK (250000 bit/s)" "FIRMWARE : OK" "PROJECT : OK" "PROGRESS : 100%"; do
   grep -qxF "$line" <<<"$out" && echo "ok: printed '$line'" || fail "'$line' not printed: $out"
 done

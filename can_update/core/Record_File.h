@@ -3,18 +3,18 @@
 // user: opened without ever blocking, and only when they are a regular file (replaced or
 // appended to; a link leads to its target) or a pipe that a process reads. Anything else (a
 // device, a folder, a pipe nobody reads) is refused. Each platform has its file
-// (Output_File_Posix.cpp, Output_File_Windows.cpp).
+// (Record_File_Posix.cpp, Record_File_Windows.cpp).
 #include <string>
 #include <string_view>
 
-class Output_File {
+class Record_File {
 public:
     enum class Mode { Replace, Append };
 
-    Output_File() = default;
-    ~Output_File();
-    Output_File(const Output_File&) = delete;
-    Output_File& operator=(const Output_File&) = delete;
+    Record_File() = default;
+    ~Record_File();
+    Record_File(const Record_File&) = delete;
+    Record_File& operator=(const Record_File&) = delete;
 
     // Empty when the file is open, else why not (without the file's name).
     std::string Open(const std::string& path, Mode mode);

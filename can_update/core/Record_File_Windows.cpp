@@ -2,7 +2,7 @@
 // written with a time-out (overlapped), so that a reader that stopped reading never holds the
 // tool; a device (NUL, COM3, anything else in the device namespace) is never opened, as
 // opening one can have effects of its own.
-#include "Output_File.h"
+#include "Record_File.h"
 
 #include "File_Names.h"
 #include "Path_Text.h"
@@ -45,9 +45,9 @@ HANDLE Handle_Of(int fd)
 }
 }
 
-Output_File::~Output_File() { Close(); }
+Record_File::~Record_File() { Close(); }
 
-std::string Output_File::Open(const std::string& path, Mode mode)
+std::string Record_File::Open(const std::string& path, Mode mode)
 {
     Close();
     if (Names_A_Device(path)) return Not_A_File;
@@ -89,7 +89,7 @@ std::string Output_File::Open(const std::string& path, Mode mode)
     return {};
 }
 
-std::string Output_File::Write(std::string_view bytes)
+std::string Record_File::Write(std::string_view bytes)
 {
     const HANDLE h = Handle_Of(Fd);
     if (h == INVALID_HANDLE_VALUE) return System_Error_Text(ERROR_INVALID_HANDLE);
@@ -123,7 +123,7 @@ std::string Output_File::Write(std::string_view bytes)
     return {};
 }
 
-bool Output_File::Ends_Line() const
+bool Record_File::Ends_Line() const
 {
     const HANDLE h = Handle_Of(Fd);
     LARGE_INTEGER size{};
@@ -138,7 +138,7 @@ bool Output_File::Ends_Line() const
     return !::ReadFile(h, &last, 1, &n, &at) || n != 1 || last == '\n';
 }
 
-std::string Output_File::Close()
+std::string Record_File::Close()
 {
     if (Fd < 0) return {};
     const int fd = Fd;

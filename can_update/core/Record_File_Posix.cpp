@@ -1,6 +1,6 @@
 // Record files on POSIX systems: O_NONBLOCK so that opening a FIFO without a reader fails at once
 // (ENXIO) instead of waiting for one, and poll for a pipe that is full.
-#include "Output_File.h"
+#include "Record_File.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,9 +14,9 @@ namespace {
 const char* Not_A_File = "not a regular file or a pipe";
 }
 
-Output_File::~Output_File() { Close(); }
+Record_File::~Record_File() { Close(); }
 
-std::string Output_File::Open(const std::string& path, Mode mode)
+std::string Record_File::Open(const std::string& path, Mode mode)
 {
     Close();
     // A device is never opened: opening one can have effects of its own (a tape rewinds).
@@ -51,7 +51,7 @@ std::string Output_File::Open(const std::string& path, Mode mode)
     return {};
 }
 
-std::string Output_File::Write(std::string_view bytes)
+std::string Record_File::Write(std::string_view bytes)
 {
     if (Fd < 0) return std::strerror(EBADF);
     while (!bytes.empty()) {
@@ -70,7 +70,7 @@ std::string Output_File::Write(std::string_view bytes)
     return {};
 }
 
-bool Output_File::Ends_Line() const
+bool Record_File::Ends_Line() const
 {
     struct stat st{};
     if (Fd < 0 || ::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
@@ -78,7 +78,7 @@ bool Output_File::Ends_Line() const
     return ::pread(Fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
 
-std::string Output_File::Close()
+std::string Record_File::Close()
 {
     if (Fd < 0) return {};
     const int fd = Fd;
