@@ -105,7 +105,8 @@ foreach(entry ${STRUTTOR_QT_PLUGINS})
   endif()
   list(APPEND runtime_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin}> ${bin}/${folder})
 endforeach()
-add_custom_target(windows_runtime ALL ${runtime_commands} VERBATIM)
+add_custom_target(windows_runtime ALL ${runtime_commands}
+  COMMENT "The Qt and MinGW runtime beside the programs" VERBATIM)
 
 # --- Tests under wine, in a prefix of the build tree (never the user's ~/.wine). wine hands
 # QT_* variables of Linux only to a Windows program as WINEQT_*.

@@ -8,17 +8,20 @@ set -euo pipefail
 prefix=$1 links=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$links"
+# A wine server started here outlives the script: it must not hold CTest's output open, or
+# CTest waits for it as long as it runs.
+quiet() { "$@" </dev/null >/dev/null 2>&1; }
 if [ ! -f "$prefix/system.reg" ]; then
   echo "Making the wine prefix $prefix"
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
+  quiet wineboot --init
+  quiet wineserver -w
 fi
 if ! grep -qF "\"COM6\"=\"$links/COM6\"" "$prefix/system.reg" 2>/dev/null; then
   for n in 3 4 5 6; do
-    wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$links/COM$n" /f >/dev/null
+    quiet wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$links/COM$n" /f
   done
-  wineserver -k || true
-  wineserver -w
+  quiet wineserver -k || true
+  quiet wineserver -w
 fi
-wineserver -p60
+quiet wineserver -p60
 echo "wine prefix $prefix ready; COM3 to COM6 lead to $links"
