@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Makes the wine prefix the Windows tests run in, once, and maps COM3 to COM6 to links in a
 # folder of the build tree, which each test points at a can_sim of its own. wine reads the
-# mapping from its registry when its server starts: the server is restarted after a change,
-# then kept for a minute after its last program, so that each test's start is quick.
+# mapping from its registry when its server starts: the server is restarted after a change.
 #   wine_prefix.sh PREFIX LINK_FOLDER
 set -euo pipefail
 prefix=$1 links=$2
@@ -23,5 +22,6 @@ if ! grep -qF "\"COM6\"=\"$links/COM6\"" "$prefix/system.reg" 2>/dev/null; then
   quiet wineserver -k || true
   quiet wineserver -w
 fi
-quiet wineserver -p60
+# A server kept running makes each test's start quick (one that already runs serves as well).
+quiet wineserver -p60 || true
 echo "wine prefix $prefix ready; COM3 to COM6 lead to $links"
