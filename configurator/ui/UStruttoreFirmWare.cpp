@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "Path_Text.h"
+#include "Program_Options.h"
 #include "Qt_Translation.h"
 #include "Settings_File.h"
 #include "UAbout.h"
@@ -306,7 +307,7 @@ void TFStruttoreFirmWare::Set_Lang()
 
 void TFStruttoreFirmWare::Check_Update_Tools()
 {
-    const std::string tool = Join_Path(app_.state.Program_Dir, USB_Update_Tool);
+    const std::string tool = Join_Path(app_.state.Program_Dir, Executable_Name(USB_Update_Tool));
     const bool present = Update_Tool_Present(tool);
     Btn_CreateBin_USB->setEnabled(present);
     Btn_CreateBin_USB->setToolTip(present ? app_.Text(Main_Entry::Update_Hint)

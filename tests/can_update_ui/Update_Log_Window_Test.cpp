@@ -2,6 +2,8 @@
 // cannot be written shown as a note, and the wire trace of the worker.
 #include "Window_Fixture.h"
 
+#include "Ports.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,7 +75,7 @@ TEST_F(Window_Test, ManualWritesAndReadsAreLoggedEach)
     ASSERT_EQ(log.size(), 3u);
     for (const QJsonObject& line : log) {
         EXPECT_EQ(line["mode"].toString(), "manual");
-        EXPECT_EQ(line["port"].toString(), "/dev/ttyFAKE0");
+        EXPECT_EQ(line["port"].toString().toStdString(), Port_Device_Path("ttyFAKE0"));
         EXPECT_EQ(line["exit_code"].toInt(), 0);
     }
     EXPECT_EQ(log[0]["operation"].toString(), "write firmware, read back");

@@ -65,7 +65,7 @@ TEST_F(Ui_Test, Update_Device_USB_Only_With_Its_Program)
     auto* usb = Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB");
     EXPECT_FALSE(usb->isEnabled());
     EXPECT_EQ(usb->toolTip().toStdString(),
-              "Not available: the USB update program is not installed: " + (dir / "USB_20958_Update").string());
+              "Not available: the USB update program is not installed: " + (dir / Executable_Name(USB_Update_Tool)).string());
     Modal_Guard guard;
     QTest::mouseClick(usb, Qt::LeftButton);
     EXPECT_TRUE(guard.opened.isEmpty());

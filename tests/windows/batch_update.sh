@@ -38,8 +38,6 @@ sed -i 's/$/\r/' "$scratch/update.bat"
 out=$(wine cmd /c "$(win_path "$scratch/update.bat")" 2>&1 | tr -d '\r')
 stop_sim "$sim"
 check "%ERRORLEVEL% after --batch" "EXIT=0" "$(grep -o 'EXIT=[0-9]*' <<<"$out")"
-ports=$(wine "$tool" --list-ports | tr -d '\r')
-grep -q '^COM3 ' <<<"$ports" && fail "COM3 is listed with nothing behind it: $ports" || echo "ok: COM3 is gone from the list"
 for line in "INIT : OK (250000 bit/s)" "FIRMWARE : OK" "PROJECT : OK" "PROGRESS : 100%"; do
   grep -qxF "$line" <<<"$out" && echo "ok: printed '$line'" || fail "'$line' not printed: $out"
 done

@@ -50,7 +50,7 @@ for part in "installed" 'AppData\Local\Struttor' 'AppData\Roaming\Struttor' 'Pro
 done
 
 # The user's work, which the uninstaller must leave alone.
-work="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Struttor/PROJECTS/Mine"
+work="$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')")/Struttor/PROJECTS/Mine"
 mkdir -p "$work"
 echo '<COB_Request/>' > "$work/var.xml"
 

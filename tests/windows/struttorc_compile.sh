@@ -9,13 +9,14 @@ example=$(dirname "$0")/worked_example
 mkdir -p "$scratch/linux/Plant1" "$scratch/windows/Prüfstand 试验"
 cp "$example"/*.xml "$scratch/linux/Plant1/"
 cp "$example"/*.xml "$scratch/windows/Prüfstand 试验/"
-"$LINUX_BIN/struttorc" compile "$scratch/linux/Plant1" >/dev/null
+linux_report=$("$LINUX_BIN/struttorc" compile "$scratch/linux/Plant1")
+requests=$(grep -o '[0-9]* requests' <<<"$linux_report")
 
 status=0
 out=$(wine "$BIN/struttorc.exe" compile "$(win_path "$scratch/windows/Prüfstand 试验")") || status=$?
 check "exit code of struttorc.exe compile" 0 "$status"
 case $out in
-  *"Prüfstand 试验"*"1 requests"*"bank_PG.bin"*) echo "ok: the report names the folder" ;;
+  *"Prüfstand 试验"*"$requests"*"bank_PG.bin"*) echo "ok: the report names the folder and $requests, as on Linux" ;;
   *) fail "report of struttorc.exe compile: $out" ;;
 esac
 for image in bank_PG.bin bank_Polls.bin; do
