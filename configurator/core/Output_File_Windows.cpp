@@ -98,15 +98,24 @@ void Output_File::Close()
 
 void Replace_File(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    const DWORD attributes = ::GetFileAttributesW(to.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                       nullptr, nullptr))
-        return;
-    // A new target, or one ReplaceFileW cannot take over (another volume's file system): a
-    // plain move, on the disk when it returns.
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Throw_Error(::GetLastError());
+    // Another writer replacing the same file at this moment (or a scanner reading it) holds it
+    // briefly, which Windows answers with a sharing or access error: tried again for two seconds.
+    constexpr int Attempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        const DWORD attributes = ::GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            return;
+        // A new target, or one ReplaceFileW cannot take over (another volume's file system): a
+        // plain move, on the disk when it returns.
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+        const DWORD error = ::GetLastError();
+        const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!held || read_only || attempt == Attempts) Throw_Error(error);
+        ::Sleep(10);
+    }
 }
 
 std::filesystem::path Create_Temp_Folder(const std::string& prefix)

@@ -84,6 +84,11 @@ TEST(Atomic_File, Concurrent_Writers_Never_Mix)
         EXPECT_EQ(failures, 0);
         EXPECT_NE(std::find(contents.begin(), contents.end(), Read(target)), contents.end());
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // No temporary of its own is left. (wine's ReplaceFileW leaves rf*.tmp files of its own
+    // when writers collide; Windows' does not.)
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("var.xml", 0) == 0) left += " " + entry.path().filename().string();
+    EXPECT_EQ(left, " var.xml");
     fs::remove_all(dir);
 }
