@@ -1,5 +1,6 @@
 #include "Image_Checks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,13 +16,6 @@ std::string Hex8(std::uint32_t v)
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", v);
     return text;
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 4; i-- > 0;) v = v << 8 | bytes[at + i];
-    return v;
 }
 
 std::string Bytes(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
@@ -62,14 +56,12 @@ std::optional<std::string> Check_Image_Size(Device_Image image, const std::strin
 
 std::uint32_t Parameter_Image_Sum(std::span<const std::uint8_t> image)
 {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < Parameter_Checksum_Offset && i < image.size(); ++i) sum += image[i];
-    return sum;
+    return Byte_Sum(image.first(std::min(image.size(), Parameter_Checksum_Offset)));
 }
 
-std::uint32_t Stored_Checksum(std::span<const std::uint8_t> image) { return Le32(image, Parameter_Checksum_Offset); }
+std::uint32_t Stored_Checksum(std::span<const std::uint8_t> image) { return Get_Le32(image, Parameter_Checksum_Offset); }
 
-std::uint32_t Stored_Request_Count(std::span<const std::uint8_t> image) { return Le32(image, Request_Count_Offset); }
+std::uint32_t Stored_Request_Count(std::span<const std::uint8_t> image) { return Get_Le32(image, Request_Count_Offset); }
 
 std::optional<std::string> Check_Parameter_Checksum(const std::string& file, std::span<const std::uint8_t> image)
 {

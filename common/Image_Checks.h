@@ -2,6 +2,8 @@
 // The device's memory areas as its boot loader addresses them, and the rules an image
 // file must meet before any of it is sent. The configurator's compiler and the update
 // tool both apply them, so the two programs hold the same limits.
+#include "Byte_Layout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,13 +20,7 @@ inline constexpr std::uint32_t Firmware_Record_Address = 0x78100;
 // one padded with zeros (so a multiple of 64 is followed by a block of zeros).
 inline constexpr std::uint32_t Transfer_Block_Bytes = 64;
 
-// bank_PG.bin: little-endian fields, the request count at offset 36, and at the end the
-// sum of every byte before it.
-inline constexpr std::size_t Parameter_Image_Bytes = 2048;
-inline constexpr std::size_t Request_Count_Offset = 36;
-inline constexpr std::size_t Parameter_Checksum_Offset = Parameter_Image_Bytes - 4;
-// bank_Polls.bin: request records of 32 bytes, as many as the device holds at most.
-inline constexpr std::size_t Request_Record_Bytes = 32;
+// bank_Polls.bin holds as many request records as the device holds at most.
 inline constexpr std::size_t Max_Request_Records = 1024;
 
 struct Device_Area {

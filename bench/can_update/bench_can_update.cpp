@@ -7,6 +7,7 @@
 // tests/windows/bench_under_wine.sh
 #include "Bench_Device.h"
 #include "SerialLink.h"
+#include "Text_Adapter.h"
 #include "UUSB_CAN.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,6 @@ constexpr int Blocks = 20;
 constexpr double Prescribed_Write_Ms = 190;
 // 2 frames of a 14-character read message at 10 ms, plus 10 ms.
 constexpr double Prescribed_Read_Ms = 30;
-constexpr double Frame_Pause_Ms = 10;
 constexpr std::uint32_t First_Data_Id = 0x22055000, End_Id = 0x220559FE;
 
 // One frame on its way: when its write began and ended (the tool's view), or when it
@@ -160,13 +160,13 @@ struct Session {
     {
         auto link = std::make_unique<Timed_Link>();
         Link = link.get();
-        Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
+        Worker = std::make_unique<TUSB_CAN>(std::make_unique<Text_Adapter>(std::move(link), Pacer), Pacer);
         Worker->Start(Device.Port);
         const Open_Outcome open = Worker->Wait_Opened(5000);
         if (!open.Opened) throw std::runtime_error(open.Error);
-        Worker->StartSearch(8);
+        if (!Worker->StartSearch(8).Started()) throw std::runtime_error("the search did not start");
         Worker->Wait_Idle(60000);
-        if (Worker->SearchResult != 8) throw std::runtime_error("can_sim did not answer");
+        if (Worker->Result().Found_Index != 8) throw std::runtime_error("can_sim did not answer");
     }
     // The worker lets go of the port before the device goes.
     ~Session() { Worker.reset(); }
@@ -194,34 +194,36 @@ void Transfer(benchmark::State& state, Kind kind, Bench_Adapter adapter = Bench_
     s.Link->Take();
     for (auto _ : state) {
         std::uint32_t size = Blocks * 64 - 1;
-        w.FileName = (s.Dir / (write ? "image.bin" : "copy.bin")).string();
+        const std::string file = (s.Dir / (write ? "image.bin" : "copy.bin")).string();
         double cpu0 = Cpu_Seconds();
         auto t0 = std::chrono::steady_clock::now();
-        int started = write ? w.StartFileWrite(ImageKind::Parameters, size)
-                            : w.StartFileRead(ImageKind::Parameters, size,
-                                              kind == Kind::Read_Twice ? BlockReads::Twice : BlockReads::Once);
-        if (started != 1) {
+        const Start_Result started =
+            write ? w.StartFileWrite(ImageKind::Parameters, file)
+                  : w.StartFileRead(ImageKind::Parameters, file, size,
+                                    kind == Kind::Read_Twice ? BlockReads::Twice : BlockReads::Once);
+        if (!started.Started()) {
             state.SkipWithError("transfer did not start");
             break;
         }
         w.Wait_Idle(600000);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (w.Failed) {
-            state.SkipWithError(w.FailReason.c_str());
+        const Request_Result result = w.Result();
+        if (!result.Ok()) {
+            state.SkipWithError(result.Reason.c_str());
             break;
         }
         if (!write) {
-            std::ifstream copy(w.FileName, std::ios::binary);
+            std::ifstream copy(file, std::ios::binary);
             std::string bytes(std::istreambuf_iterator<char>(copy), {});
             if (bytes.compare(0, s.Image.size(), s.Image) != 0) {
                 state.SkipWithError("the bytes read differ from the device's memory");
                 break;
             }
         }
-        state.SetIterationTime(seconds / w.BlockCount);
+        state.SetIterationTime(seconds / result.Blocks);
         wall += seconds;
         cpu += Cpu_Seconds() - cpu0;
-        blocks += w.BlockCount;
+        blocks += result.Blocks;
     }
     if (blocks == 0) return;
     double per_block_ms = wall * 1000 / blocks;

@@ -1,7 +1,7 @@
 // Start-up of Struttor to its shown main window: the start-up steps, the nine windows and the
 // first paint, in a workspace with a settings file, a configuration and the shipped languages.
 // QApplication is created once, outside the loop; its own cost is printed before the runs.
-#include "Struttor_Application.h"
+#include "Guarded_Application.h"
 #include "UStruttoreFirmWare.h"
 
 #include <QElapsedTimer>
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QElapsedTimer t;
     t.start();
-    Struttor_Application app(argc, argv);
+    Guarded_Application app(argc, argv, QStringLiteral("Struttor"), QStringLiteral("struttor"));
     std::cout << "QApplication created in " << t.elapsed() << " ms\n";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,59 +1,27 @@
 #pragma once
-// The adapter's text language as pure functions: bit-rate table, frame commands,
-// the end frame of a message, and the scan of "PR=" reports. No port involved.
-#include <array>
+// The USB-to-CAN adapter's text language as pure functions: its set-up commands, the bit-rate
+// command, a frame as a SEND_PACKET line, and the "PR=" reports of the frames it received read
+// back as frames. Only the text adapter (Text_Adapter) uses them.
+#include "Can_Frame.h"
+
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-constexpr std::uint32_t Id_Data_Frame = 0x22055000;   // + 8 k for data frame k
-constexpr std::uint32_t Id_End_Frame = 0x220559FE;
-constexpr std::uint32_t Id_Boot_Loader = 0x220559FF;  // boot request, and every answer
-constexpr std::uint32_t Id_Wake = 0x2FFFFFFF;
-constexpr std::uint32_t Boot_Loader_Rate = 1000000;
-
-// Rate sent with "BAUDRATE_CAN=" for an index of the "CAN Baudrate" list; 0 (scan),
-// 1, 2 and anything unknown give 250000.
-std::uint32_t Bit_Rate_Of(int index);
-// "250 Kbit/s" and so on; empty for an index without a name.
-std::string BitRateName(int index);
-
-std::string Hex_Digits(std::uint32_t value, int width);   // upper case, zero-padded
-std::string Baud_Rate_Command(std::uint32_t rate);        // "BAUDRATE_CAN=0003D090"
+std::string Baud_Rate_Command(std::uint32_t rate);  // "BAUDRATE_CAN=0003D090"
 std::string Mappa29_Command();
 std::string Mappa11_Command();
-// "SEND_PACKET=" + id + data + "08" (data: 16 digits), without line end.
-std::string Send_Packet_Command(std::uint32_t id, std::string_view data_digits);
+// The set-up that every device search starts with, at `rate` bit/s, in the order sent.
+std::vector<std::string> Set_Up_Commands(std::uint32_t rate);
+// "SEND_PACKET=" + identifier (8 digits) + the 8 data bytes (16 digits) + the length (2 digits),
+// without the line end.
+std::string Send_Packet_Command(const Can_Frame& frame);
 
-using Frame_Chars = std::array<char, 8>;
-// The 16 data digits that carry c1..c8 (sent as c4 c3 c2 c1 c8 c7 c6 c5).
-std::string Chars_To_Data(const Frame_Chars& chars);
-// The inverse: nullopt when a digit is not hexadecimal or fewer than 16 are given.
-std::optional<Frame_Chars> Data_To_Chars(std::string_view digits);
-// The 40 bytes of data frame k of a message, ending in CR LF.
-std::string Data_Frame_Bytes(int k, const Frame_Chars& chars);
-// The 40 bytes of the end frame of a message of n characters.
-std::string End_Frame_Bytes(int n);
-
-// One report from the boot loader's identifier, in the order found.
-struct Report {
-    std::string Data;                  // the data field, trimmed
-    std::optional<Frame_Chars> Chars;  // nullopt when the data is short or not hexadecimal
-};
-// Walks the "PR=" reports of text; hands each report from 220559FF to visit, which
-// returns false to end the scan. Gives the number of reports of any identifier seen.
-int Scan_Reports(std::string_view text, const std::function<bool(const Report&)>& visit);
+// Every "PR=" report of the adapter's output, in order, as the frame it reports. A report ends
+// with its line: what follows a line end belongs to the next report. The identifier is its 8
+// upper-case digits and the data the 16 digits after the separator; a report whose identifier
+// or data cannot be read that way is still one, marked so.
+std::vector<Received_Frame> Read_Reports(std::string_view text);
 // The text up to and including the last line end: the reports that arrived whole.
 std::string_view Whole_Lines(std::string_view text);
-
-// What a reply tells so far.
-enum class Verdict { Undecided, Yes, No };
-// Identify: at least two reports, and the eight characters after the second "PR=" are 220559FF.
-Verdict Identify_Verdict(std::string_view text);
-// Read of L bytes: exactly L / 4 good frames from 220559FF; a short or non-hexadecimal one, or
-// one more than L / 4, is No.
-Verdict Read_Verdict(std::string_view text, int length, std::uint8_t* out);
-// Write: a frame from 220559FF carrying "O.K." anywhere; non-hexadecimal digits are No.
-Verdict Ack_Verdict(std::string_view text);

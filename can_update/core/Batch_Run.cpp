@@ -6,6 +6,7 @@
 #include "Path_Text.h"
 #include "Progress_Painter.h"
 #include "SerialLink.h"
+#include "Text_Adapter.h"
 #include "Step_Codes.h"
 #include "Update_Args.h"
 #include "Wire_Trace.h"
@@ -51,7 +52,7 @@ public:
             Last_Init = init;
             Json_Object e;
             e.Text("event", "status").Text("step", "init").Text("status", Auto_Status_Text(init)).Text("code", Step_Code(init));
-            if (init == Init_Status::OK && Found_Index > 0) e.Number("bit_rate", Bit_Rate_Of(Found_Index));
+            if (init == Init_Status::OK && Found_Index > 0) e.Number("bit_rate", Adapter_Rate_Of(Found_Index));
             if (Output != Batch_Output::Quiet) Say("INIT : " + Init_Text(Auto_Status_Text(init)));
             Event(e);
         }
@@ -104,8 +105,6 @@ public:
     }
 
     void Device_Found(int index) override { Found_Index = index; }
-    void Run_Ended(const Auto_Run_Result& result) override { Last = result; }
-
     // Ends the progress line, so that what follows (on this stream or another that shares the
     // terminal) starts a line of its own.
     void End_Progress() { Painter.End(); }
@@ -135,14 +134,12 @@ public:
         for (const std::string& note : r.Notes) Say("NOTE : " + note);
     }
 
-    Auto_Run_Result Last;
-
 private:
     // "OK (250000 bit/s)" once the device answered.
     std::string Init_Text(const std::string& text) const
     {
         if (Last_Init != Init_Status::OK || Found_Index <= 0) return text;
-        return text + " (" + std::to_string(Bit_Rate_Of(Found_Index)) + " bit/s)";
+        return text + " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s)";
     }
 
     // A line of the human text; a transfer's progress line ends before it.
@@ -171,31 +168,31 @@ private:
                 Event(e.Text("text", retry));
             }
         }
-        Progress(Progress_Percent(worker.CurAddr, worker.StartAddr, worker.EndAddr));
-        Paint(worker);
+        const Progress_Snapshot p = worker.Progress();
+        Progress(Progress_Percent(p.Current, p.Start, p.End));
+        Paint(p);
     }
 
     void Show_Search(TUSB_CAN& worker)
     {
-        const int trying = worker.Request.load() == SearchBus ? worker.SearchTrying.load() : 0;
+        const int trying = worker.Search_Trying();
         if (trying <= 0 || trying == Shown_Trying) return;
         Shown_Trying = trying;
-        Say_During("SEARCH : trying " + std::to_string(Bit_Rate_Of(trying)) + " bit/s");
-        Event(Json_Object().Text("event", "search").Number("bit_rate", Bit_Rate_Of(trying)));
+        Say_During("SEARCH : trying " + std::to_string(Adapter_Rate_Of(trying)) + " bit/s");
+        Event(Json_Object().Text("event", "search").Number("bit_rate", Adapter_Rate_Of(trying)));
     }
 
     // The progress line of a file's transfer, on a terminal; the short writes and reads of the
     // firmware record and the header between them keep the line of the file before.
-    void Paint(TUSB_CAN& worker)
+    void Paint(const Progress_Snapshot& p)
     {
         if (!Terminal || Output == Batch_Output::Quiet || !Moving) return;
-        const std::uint32_t start = worker.StartAddr, end = worker.EndAddr;
-        const std::uint64_t done = worker.CurAddr - start;
-        const int request = worker.Request.load();
+        const std::uint32_t start = p.Start, end = p.End;
+        const std::uint64_t done = p.Current - start;
         const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::now().time_since_epoch())
                                   .count();
-        if (request == WriteFromFile || request == ReadToFile) {
+        if (p.File_Transfer) {
             if (!Painter.Painting() || start != Painted_Start) {
                 Painted_Start = start;
                 Painter.Begin(Transfer_Name(start), end - start, done, now);
@@ -329,8 +326,8 @@ std::vector<Logged_File> Saved_Files(const Auto_Run_Result& r)
 
 class Batch {
 public:
-    Batch(const Batch_Settings& s, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
-        : S(s), Io(io), Links(links), Clock(pacer), Human(s.Json ? io.Err : io.Out)
+    Batch(const Batch_Settings& s, Batch_Streams io, const Port_Maker& ports, Pacer& pacer)
+        : S(s), Io(io), Ports(ports), Clock(pacer), Human(s.Json ? io.Err : io.Out)
     {
     }
 
@@ -371,15 +368,13 @@ private:
         Batch_Host host(Human, S.Json ? &Io.Out : nullptr, Clock, S.Stop_Signal, S.Output, S.Terminal && !S.Json);
         Auto_Run_Result r;
         {
-            TUSB_CAN worker(Links(), Clock);
+            TUSB_CAN worker(Ports(Clock), Clock);
             worker.Set_Trace(trace);
             host.Watch(&worker);
-            try {
-                r = plan.Go(worker, host);
-            } catch (const std::exception& e) {
-                r = host.Last;
+            r = plan.Go(worker, host);
+            if (!r.Error.empty()) {
                 host.End_Progress();
-                Io.Err << "ERROR : " << e.what() << std::endl;
+                Io.Err << "ERROR : " << r.Error << std::endl;
             }
             host.Watch(nullptr);
         }
@@ -477,23 +472,27 @@ private:
 
     const Batch_Settings& S;
     Batch_Streams Io;
-    const Link_Maker& Links;
+    const Port_Maker& Ports;
     Pacer& Clock;
     std::ostream& Human;
     bool Trace_Warned = false, Output_Warned = false;
 };
 }
 
-int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer)
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Port_Maker& ports, Pacer& pacer)
 {
-    return Batch(settings, io, links, pacer).Go();
+    return Batch(settings, io, ports, pacer).Go();
+}
+
+std::unique_ptr<Can_Port> Serial_Adapter_Port(Pacer& pacer)
+{
+    return std::make_unique<Text_Adapter>(std::make_unique<SerialLink>(), pacer);
 }
 
 int Run_Batch(const Batch_Settings& settings, Batch_Streams io)
 {
     RealPacer pacer;
-    const Link_Maker links = [] { return std::make_unique<SerialLink>(); };
-    return Run_Batch(settings, io, links, pacer);
+    return Run_Batch(settings, io, Serial_Adapter_Port, pacer);
 }
 
 std::string Usage_Error_Json(const std::string& error)

@@ -2,7 +2,7 @@
 // Runs without a window: --batch (the automatic run), --verify and --read, with their status
 // lines printed, or JSON events with --json, one device after another with --repeat, each
 // run logged, the wire traced with --trace.
-#include "Link.h"
+#include "Can_Port.h"
 #include "Pacer.h"
 #include "Update_Log.h"
 
@@ -39,12 +39,15 @@ struct Batch_Streams {
     std::ostream& Err;
 };
 
-using Link_Maker = std::function<std::unique_ptr<CanLink>()>;
+// Makes the CAN port of a run: the text adapter on a serial port, or another kind of interface.
+using Port_Maker = std::function<std::unique_ptr<Can_Port>(Pacer&)>;
+// The USB-to-CAN adapter on a serial port.
+std::unique_ptr<Can_Port> Serial_Adapter_Port(Pacer& pacer);
 
 // The exit code (see Exit_Code.h): with --repeat, that of the last run that failed (0 if none).
 // Output that cannot be written (a closed pipe) never ends a run: it is a warning, in the log.
-// Tests hand in their own link and pacer; the program uses the serial port and the clock.
-int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Link_Maker& links, Pacer& pacer);
+// Tests hand in their own port and pacer; the program uses the serial port and the clock.
+int Run_Batch(const Batch_Settings& settings, Batch_Streams io, const Port_Maker& ports, Pacer& pacer);
 int Run_Batch(const Batch_Settings& settings, Batch_Streams io);
 
 // The JSON object of a usage error, for callers that refuse a command line before a run.

@@ -1,6 +1,7 @@
 #include "Bit_Rate_Option.h"
 
 #include "Adapter_Protocol.h"
+#include "Byte_Layout.h"
 #include "Project_Header.h"
 
 #include <cctype>
@@ -10,7 +11,7 @@ namespace {
 // The list's items after "Search Baudrate": item i is the rate of index i + 1.
 int Index_Of_Item(std::size_t item) { return static_cast<int>(item) + 1; }
 
-bool Settable(int index, std::uint64_t rate) { return Bit_Rate_Of(index) == rate; }
+bool Settable(int index, std::uint64_t rate) { return Adapter_Rate_Of(index) == rate; }
 
 // "250000", "250k", "62.5k", "1M" in bit/s; nothing for anything else. A fraction needs a
 // suffix, and it must come out as a whole number of bit/s.

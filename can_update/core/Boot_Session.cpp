@@ -1,92 +1,73 @@
 #include "Boot_Session.h"
 
+#include "Byte_Layout.h"
+
 #include <utility>
 
 namespace {
-constexpr int First_Scan_Index = 3;  // 20000 bit/s; 5000 and 10000 are not tried
-constexpr int Last_Scan_Index = 11;  // 1000000 bit/s
 constexpr int Wake_Frames = 3;
+}
 
-const End_Rule Identify_Rule{Identify_Verdict, Identify_Quiet_Polls};
-
-std::string Head(int node, std::uint32_t address, Boot_Command code, int length)
+std::vector<int> Scan_Order()
 {
-    return Hex_Digits(static_cast<std::uint32_t>(node) & 0xFF, 2) + Hex_Digits(address, 6) +
-           Hex_Digits(static_cast<std::uint32_t>(code), 2) + Hex_Digits(static_cast<std::uint32_t>(length), 4);
+    std::vector<int> order;
+    for (const Can_Bit_Rate& r : Can_Bit_Rates)
+        if (r.Rate >= 20000) order.push_back(r.Index);
+    return order;
 }
-}
-
-std::string Read_Message(int node, std::uint32_t address, int length)
-{
-    return Head(node, address, Boot_Command::Read_Data, length);
-}
-
-std::string Write_Message(int node, std::uint32_t address, Boot_Command code, const std::uint8_t* data, int length)
-{
-    std::string text = Head(node, address, code, length);
-    std::uint8_t check = 0;
-    for (int i = 0; i < length; ++i) {
-        text += Hex_Digits(data[i], 2);
-        check ^= data[i];
-    }
-    return text + Hex_Digits(check, 2);
-}
-
-std::string Bare_Message(Boot_Command code) { return Head(0, 0, code, 0); }
 
 void Boot_Session::Send(std::string message)
 {
     CmdText = std::move(message);
-    Link.SendCanMessage(CmdText);
+    Port.Purge();
+    for (const Can_Frame& frame : Message_Frames(CmdText)) Port.Send(frame);
+    Pace.Sleep(End_Frame_Pause_Ms);
+    // Drops what the interface reported while the data frames went out.
+    Port.Purge();
+    Port.Send(End_Frame(static_cast<int>(CmdText.size())));
 }
 
 void Boot_Session::Boot_Request(int pause_ms)
 {
-    Pacer& pace = Link.Clock();
-    for (int i = 0; i < Wake_Frames; ++i) {
-        Link.SendLine(Send_Packet_Command(Id_Wake, "0000000000000000"));
-        pace.Sleep(Command_Pause_Ms);
-    }
-    Link.SendLine(Send_Packet_Command(Id_Boot_Loader, "424F4F54424F4F54"));
-    pace.Sleep(Command_Pause_Ms);
-    pace.Sleep(pause_ms);
+    for (int i = 0; i < Wake_Frames; ++i) Port.Send(Wake_Frame());
+    Port.Send(Boot_Request_Frame());
+    Pace.Sleep(pause_ms);
 }
 
 bool Boot_Session::Identify()
 {
-    Link.SendLine(Baud_Rate_Command(Boot_Loader_Rate));
-    Link.Clock().Sleep(Rate_Switch_Pause_Ms);
-    Link.Clock().Sleep(Boot_Loader_Start_Pause_Ms);
+    Port.Set_Bit_Rate(Boot_Loader_Rate);
+    Pace.Sleep(Boot_Loader_Start_Pause_Ms);
     Send(Bare_Message(Boot_Command::Identify));
-    return Identify_Verdict(Link.Collect_Reply(Identify_Rule, Identify_Reply_Cap, Identify_Reply_Timeout_Ms)) ==
-           Verdict::Yes;
+    const Reply_Rule rule{Identify_Verdict, Identify_Quiet_Polls, false, false, Identify_Reply_Frames};
+    return Port.Receive(rule, Identify_Reply_Timeout_Ms).Final == Verdict::Yes;
 }
 
 int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop, std::atomic<int>* trying)
 {
-    const auto say_trying = [&](int i) {
-        if (trying) *trying = i;
-    };
-    Link.Set_Up_Adapter(Bit_Rate_Of(index));
-    if (index != 0) {
-        say_trying(index);
+    if (index == Search_Index) return Scan(Scan_Order(), stop, trying);
+    Port.Start(Adapter_Rate_Of(index));
+    if (trying) *trying = index;
+    Boot_Request(Boot_Request_Pause_Ms);
+    bool found = Identify();
+    // An application that was just started (by the run before this one) may not have heard
+    // the first request: it is asked once more before the device counts as absent.
+    if (!found && index > 0 && !stop) {
+        Port.Set_Bit_Rate(Adapter_Rate_Of(index));
         Boot_Request(Boot_Request_Pause_Ms);
-        bool found = Identify();
-        // An application that was just started (by the run before this one) may not have heard
-        // the first request: it is asked once more before the device counts as absent.
-        if (!found && index > 0 && !stop) {
-            Link.SendLine(Baud_Rate_Command(Bit_Rate_Of(index)));
-            Link.Clock().Sleep(Rate_Switch_Pause_Ms);
-            Boot_Request(Boot_Request_Pause_Ms);
-            found = Identify();
-        }
-        // A negative index (an argument that is not a number) never counts as found.
-        return found && index > 0 ? index : -1;
+        found = Identify();
     }
-    for (int i = First_Scan_Index; i <= Last_Scan_Index && !stop; ++i) {
-        say_trying(i);
-        Link.SendLine(Baud_Rate_Command(Bit_Rate_Of(i)));
-        Link.Clock().Sleep(Rate_Switch_Pause_Ms);
+    // A negative index (an argument that is not a number) never counts as found.
+    return found && index > 0 ? index : -1;
+}
+
+int Boot_Session::Scan(std::span<const int> order, const std::atomic<bool>& stop, std::atomic<int>* trying)
+{
+    Port.Start(Adapter_Rate_Of(Search_Index));
+    for (int i : order) {
+        if (stop) break;
+        if (trying) *trying = i;
+        Port.Set_Bit_Rate(Adapter_Rate_Of(i));
         Boot_Request(Scan_Boot_Request_Pause_Ms);
         if (Identify()) return i;
     }
@@ -95,8 +76,7 @@ int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop, std::at
 
 void Boot_Session::GoToApplication()
 {
-    Link.SendLine(Baud_Rate_Command(Boot_Loader_Rate));
-    Link.Clock().Sleep(Rate_Switch_Pause_Ms);
+    Port.Set_Bit_Rate(Boot_Loader_Rate);
     Send(Bare_Message(Boot_Command::Start_Application));
 }
 
@@ -108,24 +88,19 @@ void Boot_Session::SendWriteCommand(std::uint32_t address, const std::uint8_t* d
 }
 
 // A read answer carries no address and no sequence: only its exact frame count before a quiet
-// line tells it from frames of another answer. An exchange that fails lets the line settle, so
-// that late frames of the answer it gave up are purged rather than taken for the next one.
+// line tells it from frames of another answer. An answer that is not taken is let pass by the
+// port, so that its late frames are purged rather than taken for the next one.
 bool Boot_Session::CollectReadReply(int length, std::uint8_t* out)
 {
-    const End_Rule rule{[&](std::string_view t) { return Read_Verdict(t, length, out); }, Block_Quiet_Polls, true};
-    const std::string text = Link.Collect_Reply(rule, Block_Reply_Cap, Block_Reply_Timeout_Ms);
-    if (text.find("PR=") != std::string::npos && Read_Verdict(text, length, out) == Verdict::Yes) return true;
-    Link.Let_Line_Settle();
-    return false;
+    const Reply_Rule rule{[&](std::span<const Received_Frame> frames) { return Read_Verdict(frames, length, out); },
+                          Block_Quiet_Polls, true, true, Block_Reply_Frames};
+    return Port.Receive(rule, Block_Reply_Timeout_Ms).Final == Verdict::Yes;
 }
 
 bool Boot_Session::WaitWriteAck()
 {
-    const End_Rule rule{Ack_Verdict, Block_Quiet_Polls};
-    const std::string text = Link.Collect_Reply(rule, Block_Reply_Cap, Block_Reply_Timeout_Ms);
-    if (text.find("PR=") != std::string::npos && Ack_Verdict(text) == Verdict::Yes) return true;
-    Link.Let_Line_Settle();
-    return false;
+    const Reply_Rule rule{Ack_Verdict, Block_Quiet_Polls, false, true, Block_Reply_Frames};
+    return Port.Receive(rule, Block_Reply_Timeout_Ms).Final == Verdict::Yes;
 }
 
 bool Boot_Session::Read_Block(std::uint32_t address, int length, std::uint8_t* out)

@@ -1,6 +1,8 @@
 #include "Compare_Files.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 Compare_Result Compare_Files_Detail(const std::string& source, const std::string& copy)
@@ -54,4 +56,16 @@ std::string Describe_Mismatch(const Compare_Result& r)
         std::snprintf(text, sizeof text, "first difference at offset 0x%llX: file 0x%02X, device 0x%02X",
                       static_cast<unsigned long long>(r.Offset), r.Source_Byte, r.Copy_Byte);
     return text;
+}
+
+std::string Copy_Stamp()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return std::to_string(tm.tm_year + 1900) + std::to_string(tm.tm_mon + 1) + std::to_string(tm.tm_mday) +
+           std::to_string(tm.tm_hour) + std::to_string(tm.tm_min) + std::to_string(tm.tm_sec) +
+           std::to_string(ms);
 }

@@ -16,3 +16,6 @@ Compare_Result Compare_Files_Detail(const std::string& source, const std::string
 bool CompareFiles(const std::string& source, const std::string& copy);
 // "first difference at offset 0x40: file 0x12, device 0x34" and the like.
 std::string Describe_Mismatch(const Compare_Result& result);
+// What names a read-back copy after its time: year, month, day, hour, minute, second and
+// millisecond, each without leading zeros.
+std::string Copy_Stamp();

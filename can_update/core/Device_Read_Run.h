@@ -2,7 +2,7 @@
 // Verify without writing, and read back into files. Both reach the boot loader as an update
 // does, read the device's memory, and start its application at the end; nothing is written
 // to the device. They report on the same three lines as the automatic run.
-#include "Auto_Run.h"
+#include "Run_Host.h"
 
 #include <optional>
 #include <string>

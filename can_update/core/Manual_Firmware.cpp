@@ -1,7 +1,9 @@
 #include "Manual_Firmware.h"
 
 #include "Compare_Files.h"
+#include "Device_Run.h"
 #include "Path_Text.h"
+#include "Step_Codes.h"
 #include "Temporary_File.h"
 #include "Update_Checks.h"
 
@@ -17,38 +19,74 @@ std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir)
     return Check_Firmware_File(Manual_Firmware_File(program_dir));
 }
 
-std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
-                                   bool read_back)
-{
-    auto show = [&](const std::string& text) {
-        host.Show_Firmware(text);
-        return text;
-    };
-    const std::string file = Manual_Firmware_File(program_dir);
-    // The window checked before it asked; a file changed since is still not sent.
-    if (Manual_Firmware_Check(program_dir)) return show("Error in Write Firmware");
-    worker.FileName = file;
-    std::uint32_t size = 0;
-    if (worker.StartFileWrite(ImageKind::Firmware, size) != 1) return show("Error in Write Firmware");
-    show("Write Firmware");
-    Wait_Request_Checked(host, worker);
-    // A write that gave up is not followed by a record or a read-back.
-    if (worker.Failed) return show("Error in Write Firmware");
+namespace {
+class Firmware_Update {
+public:
+    Firmware_Update(TUSB_CAN& w, Firmware_Host& h, std::string f) : Worker(w), Host(h), File(std::move(f)) {}
 
-    worker.StartBufferWrite(Record_Size, 0, BufferKind::FirmwareRecord);
-    Wait_Request_Checked(host, worker);
-    if (worker.Failed) return show("Error in Write Firmware");
-    host.Pause(Record_Written_Pause_Ms);
-    if (!read_back) return show("Update Done");
+    // The last text shown; the link's failure, when one ended it, in Lost.
+    std::string Go(bool read_back)
+    {
+        // The window checked before it asked; a file changed since is still not sent.
+        if (Check_Firmware_File(File)) return Show("Error in Write Firmware");
+        const Start_Result write = Worker.StartFileWrite(ImageKind::Firmware, File);
+        if (!write.Started()) return Show("Error in Write Firmware");
+        Show("Write Firmware");
+        // A write that gave up is not followed by a record or a read-back.
+        if (!Wait()) return Lost.empty() ? Show("Error in Write Firmware") : Last;
+        if (!Worker.StartBufferWrite(BufferKind::FirmwareRecord).Started() || !Wait())
+            return Lost.empty() ? Show("Error in Write Firmware") : Last;
+        Host.Pause(Record_Written_Pause_Ms);
+        if (!read_back) return Show("Update Done");
 
-    Temporary_File copy(Text_Of(Path_Of(file).stem()) + Copy_Stamp() + "_", ".b79");
-    worker.FileName = copy.Path();
-    if (copy.Path().empty() || worker.StartFileRead(ImageKind::Firmware, size) != 1) {
-        show("Error in Read Firmware");
-        return show("Error after read");
+        Temporary_File copy(Text_Of(Path_Of(File).stem()) + Copy_Stamp() + "_", ".b79");
+        if (copy.Path().empty() || !Worker.StartFileRead(ImageKind::Firmware, copy.Path(), write.Size).Started()) {
+            Show("Error in Read Firmware");
+            return Show("Error after read");
+        }
+        Show("Read Firmware");
+        if (!Wait()) return Lost.empty() ? Show("Error after read") : Last;
+        return Show(CompareFiles(File, copy.Path()) ? "Update Done" : "Error after read");
     }
-    show("Read Firmware");
-    Wait_Request_Checked(host, worker);
-    if (worker.Failed) return show("Error after read");
-    return show(CompareFiles(file, copy.Path()) ? "Update Done" : "Error after read");
+
+    std::string Lost;  // the port's or the adapter's failure
+
+private:
+    std::string Show(const std::string& text)
+    {
+        Host.Show_Firmware(text);
+        return Last = text;
+    }
+
+    bool Wait()
+    {
+        const Request_Result r = Finish_Request(Host, Worker);
+        if (r.Status == Request_Status::Link_Lost) Lost = r.Reason;
+        return r.Ok();
+    }
+
+    TUSB_CAN& Worker;
+    Firmware_Host& Host;
+    const std::string File;
+    std::string Last;
+};
+}
+
+Manual_Result Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
+                                     bool read_back, const Log_Target& log)
+{
+    const std::string file = Manual_Firmware_File(program_dir);
+    Run_Log record(log, "manual", read_back ? "write firmware, read back" : "write firmware", worker.DeviceName(),
+                   {{"firmware", file}});
+    Firmware_Update update(worker, host, file);
+    Manual_Result r;
+    r.Shown = update.Go(read_back);
+    r.Link_Error = update.Lost;
+    const Exit_Code code = !r.Link_Error.empty()    ? Exit_Code::Link_Failed
+                           : r.Shown == "Update Done" ? Exit_Code::OK
+                                                      : Exit_Code::Step_Failed;
+    const std::string logged = r.Link_Error.empty() ? r.Shown : r.Link_Error;
+    const int exit_code = static_cast<int>(code);
+    r.Log_Warning = record.Finish(exit_code, {{"firmware", logged, {}, Manual_Step_Code(logged, exit_code)}});
+    return r;
 }

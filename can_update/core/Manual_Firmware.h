@@ -1,7 +1,9 @@
 #pragma once
-// "Write Firmware" of the tool's window: the firmware in the workspace, its record,
-// and the optional read-back, reported as the texts of the window's progress line.
-#include "Auto_Run.h"
+// "Write Firmware" of the tool's window: the firmware in the workspace, its record, and the
+// optional read-back, reported as the texts of the window's progress line, and logged.
+#include "Manual_Result.h"
+#include "Run_Host.h"
+#include "Update_Log.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +20,6 @@ std::string Manual_Firmware_File(const std::string& program_dir);
 // reports in its own words), else the error for the user.
 std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir);
 
-// Runs the update; gives the last text shown ("Update Done", "Error after read", ...).
-// Throws LinkError when the adapter fails.
-std::string Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
-                                   bool read_back);
+// Runs the update; Shown is the last text shown ("Update Done", "Error after read", ...).
+Manual_Result Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
+                                     bool read_back, const Log_Target& log);

@@ -1,7 +1,7 @@
 // --read: the device's images and firmware saved as files; nothing is written to the device.
 #include "Device_Read_Run.h"
-#include "Reading_Run.h"
 
+#include "Device_Run.h"
 #include "Image_Checks.h"
 #include "Path_Text.h"
 #include "Temporary_File.h"
@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -32,32 +34,52 @@ std::optional<std::string> Folder_Problem(const std::string& folder)
     return std::nullopt;
 }
 
-class Read_Run : public Reading_Run {
-public:
-    Read_Run(const Read_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Reading_Run(q.Port, q.Can_Index, w, h), Q(q) {}
+std::string Read_All(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-    Auto_Run_Result Go()
-    {
-        R.Firmware.Status = Step_Status::Waiting;
-        R.Project.Status = Step_Status::Waiting;
-        Show();
-        if (const std::optional<std::string> why = Folder_Problem(Q.Out_Folder)) {
-            Fail(Auto_Line::Project, Step_Status::Error, *why);
-            Fail(Auto_Line::Firmware, Step_Status::Error, *why);
-            Note(Note_Nothing_Sent);
-            return Done(true, true);
-        }
-        if (!Reach_Device()) return Done(true, true);
-        Guard_Link([&] {
-            if (!Stop_Here()) Read_Project();
-            if (!Stop_Here()) Read_Firmware();
-            Start_Application();
-            Stopped_End();
-        });
-        return Done(true, true);
-    }
+std::string Hex8(std::uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", v);
+    return text;
+}
+
+class Read_Run : public Device_Run {
+public:
+    Read_Run(const Read_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q) {}
 
 private:
+    void Begin_Lines() override
+    {
+        Want(Auto_Line::Firmware, true);
+        Want(Auto_Line::Project, true);
+    }
+
+    const char* Link_Lost_Note() const override { return Note_Link_Lost_Reading; }
+
+    bool Files_Pass() override
+    {
+        const std::optional<std::string> why = Folder_Problem(Q.Out_Folder);
+        if (!why) return true;
+        Fail(Auto_Line::Project, Step_Status::Error, *why);
+        Fail(Auto_Line::Firmware, Step_Status::Error, *why);
+        return false;
+    }
+
+    void Steps() override
+    {
+        if (!Stop_Here()) Read_Project();
+        if (Lost()) return;
+        if (!Stop_Here()) Read_Firmware();
+        if (Lost()) return;
+        // Nothing was written, so the device goes back to what it ran before it was woken.
+        Start_Application();
+        if (!Lost() && R.Stopped) Note(Note_Stopped_Nothing_Written);
+    }
+
     using Out_File = std::pair<const char*, std::string>;  // name in OUT_FOLDER, bytes
 
     // Reads `size` bytes of the area through a copy in the temporary folder, so that nothing
@@ -139,23 +161,26 @@ private:
     {
         const std::optional<Record_Bytes> record = Read_Record(Auto_Line::Firmware);
         if (!record) return;
-        const std::uint32_t start = Le32(record->data()), end = Le32(record->data() + 4), sum = Le32(record->data() + 8);
+        const Firmware_Record found = Record_Of(*record);
+        const std::uint32_t start = found.Start, end = found.End, sum = found.Sum;
         // An erased or damaged record must not start a read of gigabytes.
         if (start != Firmware_Area || end <= start || end - start > Largest_File(ImageKind::Firmware)) {
             char area[64];
             std::snprintf(area, sizeof area, "0x%X to 0x%X", Area_Of(ImageKind::Firmware).Start,
                           Area_Of(ImageKind::Firmware).End);
             Fail(Auto_Line::Firmware, Step_Status::Error,
-                 "The device's firmware record makes no sense (" + Record_Text(start, end, sum) +
+                 "The device's firmware record makes no sense (" + Record_Text(found) +
                      "; the firmware area runs from " + area + "): the firmware was not read");
             return;
         }
         std::string firmware;
         if (!Read_Bytes(Auto_Line::Firmware, ImageKind::Firmware, end - start, firmware)) return;
-        if (Byte_Sum(firmware) != sum) {
+        const std::uint32_t read_sum =
+            Byte_Sum(std::span(reinterpret_cast<const std::uint8_t*>(firmware.data()), firmware.size()));
+        if (read_sum != sum) {
             Save_Damaged(Auto_Line::Firmware, Damaged_Firmware_Name, firmware,
                          Read_Output_File(Q, Damaged_Firmware_Name) + ": the bytes read add up to " +
-                             Hex8(Byte_Sum(firmware)) + ", but the device's firmware record gives " + Hex8(sum),
+                             Hex8(read_sum) + ", but the device's firmware record gives " + Hex8(sum),
                          "firmware.bin was left as it was");
             return;
         }
@@ -196,6 +221,5 @@ std::string Read_Output_File(const Read_Request& request, const char* name)
 
 Auto_Run_Result Run_Read(const Read_Request& request, TUSB_CAN& worker, Auto_Run_Host& host)
 {
-    Read_Run run(request, worker, host);
-    return Run_To_End(run, host);
+    return Read_Run(request, worker, host).Go();
 }

@@ -1,6 +1,6 @@
 #include "Run_Summary.h"
 
-#include "Adapter_Protocol.h"
+#include "Byte_Layout.h"
 
 #include <cstdio>
 
@@ -48,7 +48,7 @@ std::string Run_Summary(const Auto_Run_Result& r, const UpdateArgs& args, long l
     std::string line = r.Success ? "Done in " : "Failed after ";
     line += Duration(duration_ms);
     if (r.Init != Init_Status::OK) return line + ": " + Before_Device(r) + "; nothing was written.";
-    if (r.Bit_Rate_Index > 0) line += " at " + std::to_string(Bit_Rate_Of(r.Bit_Rate_Index)) + " bit/s";
+    if (r.Bit_Rate_Index > 0) line += " at " + std::to_string(Adapter_Rate_Of(r.Bit_Rate_Index)) + " bit/s";
     return line + ": " + Step_Phrase("firmware", r.Firmware.Status, args.DoFirmwareRead) + ", " +
            Step_Phrase("project", r.Project.Status, args.DoProjectRead) + ".";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The one line that ends the automatic panel: how long the run took, the bit rate at which the
 // device answered, and what became of each step.
-#include "Auto_Run.h"
+#include "Run_Result.h"
 #include "Update_Args.h"
 
 #include <string>

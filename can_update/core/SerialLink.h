@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class SerialLink : public CanLink {
+class SerialLink : public Byte_Link {
 public:
     SerialLink();
     ~SerialLink() override;

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr int Write_Timeout_Ms = 2000;
+constexpr int Write_Timeout_Ms = Link_Write_Timeout_Ms;
 
 // Who owns the device and whether this account is listed in its group, for the fix to name.
 Port_Access_Facts Access_Facts(const std::string& device)

@@ -1,7 +1,8 @@
-// Start operations (window thread) and the worker's one-block-per-pass services, each block
-// an exchange of the boot-loader session.
+// Start operations (caller's thread, while the worker is idle) and the worker's
+// one-block-per-pass services, each block an exchange of the boot-loader session.
 #include "UUSB_CAN.h"
 
+#include "Hex_Digits.h"
 #include "Path_Text.h"
 
 #include <algorithm>
@@ -10,198 +11,202 @@
 #include <filesystem>
 
 namespace {
-void Put_Le32(std::uint8_t* at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 std::string Address_Text(std::uint32_t a) { return "0x" + Hex_Digits(a, 6); }
+
+Start_Result Busy() { return {Start_Status::Busy, "The worker is busy"}; }
+Start_Result Refused(std::string reason) { return {Start_Status::Refused, std::move(reason)}; }
 }
 
-int TUSB_CAN::StartFileWrite(ImageKind kind, std::uint32_t& size)
+Start_Result TUSB_CAN::StartFileWrite(ImageKind kind, const std::string& path)
 {
-    if (Request.load() != Idle) return -1;
-    ImageStart = ImageEnd = ImageSum = 0;
-    ErrorFlag = false;
-    Boot.Node = 0;
-    StartAddr = Area_Start(kind);
-    CurAddr = StartAddr.load();
-    ImageStart = StartAddr;
+    if (!Is_Idle()) return Busy();
     Close_File();
-    FailReason.clear();
-    auto refuse = [&](std::string reason) {
-        Close_File();
-        FailReason = std::move(reason);
-        return -2;
-    };
+    Boot.Node = 0;
     // Only a regular file has a size to check: a pipe would block the open, a device file
     // would pass for an empty image.
     std::error_code ec;
-    const auto type = std::filesystem::status(Path_Of(FileName), ec).type();
-    if (type == std::filesystem::file_type::not_found) return refuse("Cannot open the file " + FileName + ": no such file");
-    if (type != std::filesystem::file_type::regular)
-        return refuse("Cannot open the file " + FileName + ": not a regular file");
-    File = std::fopen(FileName.c_str(), "rb");
-    if (!File) return refuse("Cannot open the file " + FileName + ": " + std::strerror(errno));
-    long length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
-    if (length < 0) return refuse("Cannot read the file " + FileName);
+    const auto type = std::filesystem::status(Path_Of(path), ec).type();
+    if (type == std::filesystem::file_type::not_found) return Refused("Cannot open the file " + path + ": no such file");
+    if (type != std::filesystem::file_type::regular) return Refused("Cannot open the file " + path + ": not a regular file");
+    File = std::fopen(path.c_str(), "rb");
+    if (!File) return Refused("Cannot open the file " + path + ": " + std::strerror(errno));
+    const long length = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
     // Whoever asked for it, a file whose padded blocks would run past its area never starts.
-    if (auto problem = Check_Fits_Area(kind, FileName, static_cast<std::uint64_t>(length))) return refuse(*problem);
+    std::optional<std::string> problem = length < 0 ? "Cannot read the file " + path
+                                                    : Check_Fits_Area(kind, path, static_cast<std::uint64_t>(length));
+    if (problem) {
+        Close_File();
+        return Refused(*problem);
+    }
     std::rewind(File);
-    size = static_cast<std::uint32_t>(length);
-    EndAddr = StartAddr + size;
-    ImageEnd = ImageStart + size;
-    BlockCount = 0;
-    Begin_Request(WriteFromFile);
-    return 1;
+    File_Name = path;
+    const auto size = static_cast<std::uint32_t>(length);
+    const std::uint32_t start = Area_Start(kind);
+    Image = {start, start + size, 0};
+    Begin(WriteFromFile, {start, start, start + size});
+    return {Start_Status::Started, {}, size};
 }
 
-int TUSB_CAN::StartFileRead(ImageKind kind, std::uint32_t size, BlockReads reads)
+Start_Result TUSB_CAN::StartFileRead(ImageKind kind, const std::string& path, std::uint32_t size, BlockReads reads)
 {
-    if (Request.load() != Idle) return -1;
-    Reads = reads;
-    ErrorFlag = false;
-    Boot.Node = 0;
-    StartAddr = Area_Start(kind);
-    EndAddr = StartAddr + size;
-    CurAddr = StartAddr.load();
+    if (!Is_Idle()) return Busy();
     Close_File();
-    File = std::fopen(FileName.c_str(), "wb");
-    if (!File) return -2;
-    BlockCount = 0;
-    Begin_Request(ReadToFile);
-    return 1;
-}
-
-int TUSB_CAN::StartHeaderRead()
-{
-    if (Request.load() != Idle) return -1;
-    Reads = BlockReads::Twice;
-    ErrorFlag = false;
     Boot.Node = 0;
-    StartAddr = Parameter_Area;
-    CurAddr = Parameter_Area;
-    EndAddr = Parameter_Area + Header_Size;
-    BlockCount = 0;
-    Begin_Request(ReadHeader);
-    return 1;
+    File = std::fopen(path.c_str(), "wb");
+    if (!File) return Refused("Cannot create the file " + path + ": " + std::strerror(errno));
+    File_Name = path;
+    Reads = reads;
+    const std::uint32_t start = Area_Start(kind);
+    Begin(ReadToFile, {start, start, start + size});
+    return {};
 }
 
-int TUSB_CAN::StartRecordRead()
+Start_Result TUSB_CAN::StartHeaderRead()
 {
-    if (Request.load() != Idle) return -1;
+    if (!Is_Idle()) return Busy();
+    Boot.Node = 0;
+    Reads = BlockReads::Twice;
+    Begin(ReadHeader, {Parameter_Area, Parameter_Area, Parameter_Area + Header_Size});
+    return {};
+}
+
+Start_Result TUSB_CAN::StartRecordRead()
+{
+    if (!Is_Idle()) return Busy();
+    Boot.Node = 0;
     // The record is proven by what it is checked against: the file's own record, or the size
     // and byte sum of the firmware read after it.
     Reads = BlockReads::Once;
-    ErrorFlag = false;
-    Boot.Node = 0;
-    StartAddr = Record_Address;
-    CurAddr = Record_Address;
-    EndAddr = Record_Address + Record_Size;
-    BlockCount = 0;
-    Begin_Request(ReadHeader);
-    return 1;
+    Begin(ReadHeader, {Record_Address, Record_Address, Record_Address + Record_Size});
+    return {};
 }
 
-int TUSB_CAN::Set_Project_Header(const Header_Bytes& header)
+Start_Result TUSB_CAN::StartBufferWrite(BufferKind kind, const Header_Bytes& header)
 {
-    if (Request.load() != Idle) return -1;
-    std::memset(WriteBuf, 0xFF, sizeof WriteBuf);
-    std::memcpy(WriteBuf, header.data(), header.size());
-    return 1;
-}
-
-int TUSB_CAN::StartBufferWrite(int count, int offset, BufferKind kind)
-{
-    if (Request.load() != Idle) return -1;
+    if (!Is_Idle()) return Busy();
     Boot.Node = 0;
-    ErrorFlag = false;
+    Buffer = kind;
+    std::memset(Write_Buffer, 0xFF, sizeof Write_Buffer);
+    std::uint32_t address = Parameter_Area;
     if (kind == BufferKind::ProjectHeader) {
-        StartAddr = Parameter_Area + static_cast<std::uint32_t>(offset);
-        WriteCmdKind = 1;
+        std::copy(header.begin(), header.end(), Write_Buffer);
+        Buffer_Length = Header_Size;
     } else {
-        Put_Le32(WriteBuf, ImageStart);
-        Put_Le32(WriteBuf + 4, ImageEnd);
-        Put_Le32(WriteBuf + 8, ImageSum);
-        StartAddr = Record_Address + static_cast<std::uint32_t>(offset);
-        WriteCmdKind = 0;
+        const Record_Bytes record = Record_Of(Image);
+        std::copy(record.begin(), record.end(), Write_Buffer);
+        Buffer_Length = Record_Size;
+        address = Record_Address;
     }
-    // One message carries at most one block of data.
-    BufLen = std::clamp(count, 0, Block_Size);
-    CurAddr = StartAddr.load();
-    EndAddr = StartAddr + static_cast<std::uint32_t>(BufLen);
-    BlockCount = 0;
-    Begin_Request(WriteBuffer);
-    return 1;
+    Begin(WriteBuffer, {address, address, address + static_cast<std::uint32_t>(Buffer_Length)});
+    return {};
 }
 
-int TUSB_CAN::StartSearch(int index)
+Start_Result TUSB_CAN::StartSearch(int index)
 {
-    if (Request.load() != Idle) return -1;
-    SearchIndex = index;
-    SearchResult = -1;
-    ErrorFlag = false;
-    StartAddr = CurAddr = EndAddr = 0;
-    Begin_Request(SearchBus);
-    return 1;
+    if (!Is_Idle()) return Busy();
+    Search_For = index;
+    Search_Order.clear();
+    Begin(SearchBus, {});
+    return {};
 }
 
-// Counts a failed attempt at the current block; true when the request was ended.
+Start_Result TUSB_CAN::StartScan(std::vector<int> order)
+{
+    if (!Is_Idle()) return Busy();
+    Search_For = Search_Index;
+    Search_Order = std::move(order);
+    Begin(SearchBus, {});
+    return {};
+}
+
+Start_Result TUSB_CAN::StartGoToApplication()
+{
+    if (!Is_Idle()) return Busy();
+    Begin(StartApplication, {});
+    return {};
+}
+
+void TUSB_CAN::Serve_One_Pass()
+{
+    const int request = Request.load();
+    // Sending the device back to its application is what a stop leaves to do, so it is not stopped.
+    if (Stopping && request != Idle && request != StartApplication) {
+        Fail_Request(Request_Status::Stopped, request == SearchBus
+                                                  ? std::string("Stopped by the user")
+                                                  : "Stopped by the user before the block at " + Address_Text(Cur_Addr));
+        return;
+    }
+    switch (request) {
+    case ReadToFile: Serve_Read_To_File(); break;
+    case WriteFromFile: Serve_Write_From_File(); break;
+    case ReadHeader: Serve_Read_Header(); break;
+    case WriteBuffer: Serve_Write_Buffer(); break;
+    case SearchBus: Serve_Search(); break;
+    case StartApplication: Serve_Start_Application(); break;
+    default: break;
+    }
+}
+
+// Counts a failed attempt at the block in hand, which goes again in the next pass; true when
+// the request was ended.
 bool TUSB_CAN::Block_Failed(const char* what)
 {
-    ErrorFlag = true;
+    Resend = true;
     if (++Attempts < Max_Block_Attempts) {
         std::lock_guard lock(Retry_Lock);
         // Nobody may be taking them (the window): the oldest go first.
         constexpr std::size_t Kept_Retries = 64;
         if (Retries.size() == Kept_Retries) Retries.erase(Retries.begin());
-        Retries.push_back(std::string(what) + " at " + Address_Text(CurAddr) + ": attempt " + std::to_string(Attempts) +
+        Retries.push_back(std::string(what) + " at " + Address_Text(Cur_Addr) + ": attempt " + std::to_string(Attempts) +
                           " of " + std::to_string(Max_Block_Attempts) + " failed");
         return false;
     }
-    Fail_Request(std::string(what) + " at " + Address_Text(CurAddr) + " after " +
-                 std::to_string(Max_Block_Attempts) + " attempts");
+    Fail_Request(Request_Status::Failed, std::string(what) + " at " + Address_Text(Cur_Addr) + " after " +
+                                             std::to_string(Max_Block_Attempts) + " attempts");
     return true;
 }
 
 void TUSB_CAN::Serve_Write_From_File()
 {
-    if (ErrorFlag) {
-        // The previous attempt failed: BlockData still holds that block; send it again.
-        ErrorFlag = false;
+    if (Resend) {
+        // The previous attempt failed: Block_Data still holds that block; it goes again.
+        Resend = false;
     } else {
-        std::memset(BlockData, 0, sizeof BlockData);
-        std::fread(BlockData, 1, Block_Size, File);
+        std::memset(Block_Data, 0, sizeof Block_Data);
+        std::fread(Block_Data, 1, Block_Size, File);
         if (std::ferror(File)) {
-            Fail_Request("Cannot read the file " + FileName);
+            Fail_Request(Request_Status::Failed, "Cannot read the file " + File_Name);
             return;
         }
-        for (int i = 0; i < Block_Size; ++i) ImageSum += BlockData[i];
+        for (std::uint8_t b : Block_Data) Image.Sum += b;
     }
-    if (Boot.Write_Block(CurAddr, BlockData, Block_Size)) {
-        ++BlockCount;
-        CurAddr += Block_Size;
+    if (Boot.Write_Block(Cur_Addr, Block_Data, Block_Size)) {
+        ++Running.Blocks;
         Attempts = 0;
+        Set_Current(Cur_Addr + Block_Size);
     } else if (Block_Failed("The device did not acknowledge the block")) {
         return;
     }
-    if (CurAddr > EndAddr) End_Request();
+    if (Cur_Addr > End_Addr) {
+        Running.Record = Image;
+        End_Request();
+    }
 }
 
-// One read exchange for the block at `address`; true when BlockData holds the block, proven as
+// One read exchange for the block at `address`; true when Block_Data holds the block, proven as
 // Reads asks. False: the block is asked for again in the next pass, or the request has ended
 // after too many failed attempts (a missing or wrong answer, or two reads that differ).
 bool TUSB_CAN::Take_Block(std::uint32_t address, int length, const char* what)
 {
-    if (!Boot.Read_Block(address, length, BlockData)) {
-        if (!Block_Failed(what)) Adapter.Clock().Sleep(Read_Retry_Pause_Ms);
+    if (!Boot.Read_Block(address, length, Block_Data)) {
+        if (!Block_Failed(what)) Pace.Sleep(Read_Retry_Pause_Ms);
         return false;
     }
     if (Reads == BlockReads::Twice) {
         const auto bytes = static_cast<std::size_t>(length);
-        if (!Have_Earlier || std::memcmp(Earlier, BlockData, bytes) != 0) {
+        if (!Have_Earlier || std::memcmp(Earlier, Block_Data, bytes) != 0) {
             const bool differed = Have_Earlier;
-            std::memcpy(Earlier, BlockData, bytes);
+            std::memcpy(Earlier, Block_Data, bytes);
             Have_Earlier = true;
             if (differed) Block_Failed("No two reads in a row gave the same bytes for the block");
             return false;
@@ -214,68 +219,70 @@ bool TUSB_CAN::Take_Block(std::uint32_t address, int length, const char* what)
 
 void TUSB_CAN::Serve_Read_To_File()
 {
-    if (!Take_Block(CurAddr, Block_Size, "No valid answer from the device for the block")) return;
-    ReplyCount = Block_Size;
-    if (std::fwrite(BlockData, 1, static_cast<std::size_t>(ReplyCount), File) != static_cast<std::size_t>(ReplyCount)) {
-        Fail_Request("Cannot write the file " + FileName);
+    if (!Take_Block(Cur_Addr, Block_Size, "No valid answer from the device for the block")) return;
+    if (std::fwrite(Block_Data, 1, Block_Size, File) != static_cast<std::size_t>(Block_Size)) {
+        Fail_Request(Request_Status::Failed, "Cannot write the file " + File_Name);
         return;
     }
-    ++BlockCount;
-    CurAddr += Block_Size;
-    if (CurAddr > EndAddr) {
-        bool closed = std::fclose(File) == 0;
-        File = nullptr;
-        if (!closed) {
-            Fail_Request("Cannot write the file " + FileName);
-            return;
-        }
-        End_Request();
+    ++Running.Blocks;
+    Set_Current(Cur_Addr + Block_Size);
+    if (Cur_Addr <= End_Addr) return;
+    const bool closed = std::fclose(File) == 0;
+    File = nullptr;
+    if (!closed) {
+        Fail_Request(Request_Status::Failed, "Cannot write the file " + File_Name);
+        return;
     }
+    End_Request();
 }
 
 void TUSB_CAN::Serve_Read_Header()
 {
-    // The project header, or the firmware record: StartAddr and EndAddr say which.
-    const int length = static_cast<int>(EndAddr - StartAddr);
-    const bool record = StartAddr == Record_Address;
-    if (!Take_Block(StartAddr, length,
+    // The project header, or the firmware record: where the request began says which.
+    const std::uint32_t start = Cur_Addr;
+    const int length = static_cast<int>(End_Addr - start);
+    const bool record = start == Record_Address;
+    if (!Take_Block(start, length,
                     record ? "No valid answer from the device for the firmware record"
                            : "No valid answer from the device for the project header"))
         return;
-    ReplyCount = length;
-    ErrorFlag = false;
-    std::memset(Header, 0, sizeof Header);
-    std::memcpy(Header, BlockData, static_cast<std::size_t>(length));
-    CurAddr = EndAddr + 1;
+    Running.Bytes.assign(Block_Data, Block_Data + length);
+    Set_Current(End_Addr + 1);
     End_Request();
 }
 
 void TUSB_CAN::Serve_Write_Buffer()
 {
-    if (!ErrorFlag) {
-        std::size_t from = static_cast<std::size_t>(Block_Size) * static_cast<std::size_t>(BlockCount);
-        std::memcpy(BlockData, WriteBuf + std::min<std::size_t>(from, sizeof WriteBuf - Block_Size), Block_Size);
-    }
-    ErrorFlag = false;
-    const bool acknowledged = WriteCmdKind == 1 ? Boot.Write_Block(CurAddr, BlockData, BufLen)
-                                                : Boot.Write_Record(CurAddr, BlockData, BufLen);
+    if (!Resend) std::memcpy(Block_Data, Write_Buffer, Block_Size);
+    Resend = false;
+    const bool acknowledged = Buffer == BufferKind::ProjectHeader
+                                  ? Boot.Write_Block(Cur_Addr, Block_Data, Buffer_Length)
+                                  : Boot.Write_Record(Cur_Addr, Block_Data, Buffer_Length);
     if (!acknowledged) {
         Block_Failed("The device did not acknowledge the write");
         return;
     }
     Attempts = 0;
-    ++BlockCount;
-    CurAddr += Block_Size;
-    if (CurAddr > EndAddr) End_Request();
+    ++Running.Blocks;
+    Set_Current(Cur_Addr + Block_Size);
+    End_Request();
 }
 
 void TUSB_CAN::Serve_Search()
 {
-    SearchResult = SearchDevice(SearchIndex);
-    SearchTrying = 0;
-    if (Stopping && SearchResult <= 0) {
-        Fail_Request("Stopped by the user");
+    const int found = Search_Order.empty() ? Boot.SearchDevice(Search_For, Stopping, &Trying)
+                                           : Boot.Scan(Search_Order, Stopping, &Trying);
+    Trying = 0;
+    Running.Found_Index = found;
+    if (Stopping && found <= 0) {
+        Fail_Request(Request_Status::Stopped, "Stopped by the user");
         return;
     }
+    End_Request();
+}
+
+void TUSB_CAN::Serve_Start_Application()
+{
+    Boot.GoToApplication();
     End_Request();
 }

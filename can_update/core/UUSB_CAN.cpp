@@ -8,7 +8,10 @@
 
 std::uint32_t Area_Start(ImageKind kind) { return Area_Of(kind).Start; }
 
-TUSB_CAN::TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer) : Adapter(std::move(link), pacer) {}
+TUSB_CAN::TUSB_CAN(std::unique_ptr<Can_Port> port, Pacer& pacer)
+    : Port(std::move(port)), Pace(pacer), Boot(*Port, pacer)
+{
+}
 
 TUSB_CAN::~TUSB_CAN()
 {
@@ -17,26 +20,26 @@ TUSB_CAN::~TUSB_CAN()
     Close_File();
 }
 
-void TUSB_CAN::Start(const std::string& device_name)
+void TUSB_CAN::Start(const std::string& port_name)
 {
-    DeviceName = device_name;
-    Worker = std::thread([this] { Run(); });
+    Device_Name = Port->Device_For(port_name);
+    Worker = std::thread([this, port_name] { Run(port_name); });
 }
 
 Open_Outcome TUSB_CAN::Wait_Opened(int timeout_ms)
 {
     std::unique_lock lock(State_Lock);
     if (!State_Changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return Open_Tried; }))
-        return {false, "Cannot open serial port " + DeviceName + ": the port did not open within " +
+        return {false, "Cannot open serial port " + Device_Name + ": the port did not open within " +
                            std::to_string(timeout_ms) + " ms"};
-    return {Opened == 1, Open_Error};
+    return {Port_Opened, Open_Error};
 }
 
 void TUSB_CAN::Terminate()
 {
     {
         std::lock_guard lock(State_Lock);
-        Stop = true;
+        Stop_Thread = true;
     }
     State_Changed.notify_all();
     if (Worker.joinable()) Worker.join();
@@ -45,20 +48,20 @@ void TUSB_CAN::Terminate()
 void TUSB_CAN::ClosePort()
 {
     try {
-        Adapter.Close();
+        Port->Close();
     } catch (...) {
         // Closing a port that went away has nothing left to report.
     }
 }
 
-void TUSB_CAN::Run()
+void TUSB_CAN::Run(const std::string& port_name)
 {
     std::string error;
     try {
-        Adapter.Open(DeviceName);
-        Opened = 1;
+        Port->Open(port_name);
+        Port_Opened = true;
     } catch (const std::exception& e) {
-        Opened = 0;
+        Port_Opened = false;
         error = e.what();
     }
     {
@@ -74,36 +77,17 @@ void TUSB_CAN::Run()
         if (Request.load() == Idle) fine.reset();
         {
             std::unique_lock lock(State_Lock);
-            State_Changed.wait(lock, [&] { return Stop || Request.load() != Idle; });
-            if (Stop) break;
+            State_Changed.wait(lock, [&] { return Stop_Thread || Request.load() != Idle; });
+            if (Stop_Thread) break;
         }
         if (!fine) fine.emplace();
+        // A failure of the port (the adapter went away, a write it did not take) ends the
+        // request with its text, so that nobody waits for ever; the run cannot go on after it.
         try {
             Serve_One_Pass();
         } catch (const std::exception& e) {
-            // The adapter went away: keep the text for the caller and end the request,
-            // so nobody waits for ever.
-            Link_Error_Text = e.what();
-            Fail_Request(e.what());
+            Fail_Request(Request_Status::Link_Lost, e.what());
         }
-    }
-}
-
-void TUSB_CAN::Serve_One_Pass()
-{
-    if (Stopping && Request.load() != Idle) {
-        if (Request.load() == SearchBus) SearchResult = -1;
-        Fail_Request(Request.load() == SearchBus ? std::string("Stopped by the user")
-                                                 : "Stopped by the user before the block at 0x" + Hex_Digits(CurAddr, 6));
-        return;
-    }
-    switch (Request.load()) {
-    case ReadToFile: Serve_Read_To_File(); break;
-    case WriteFromFile: Serve_Write_From_File(); break;
-    case ReadHeader: Serve_Read_Header(); break;
-    case WriteBuffer: Serve_Write_Buffer(); break;
-    case SearchBus: Serve_Search(); break;
-    default: break;
     }
 }
 
@@ -113,38 +97,6 @@ std::vector<std::string> TUSB_CAN::Take_Retries()
     return std::exchange(Retries, {});
 }
 
-void TUSB_CAN::Begin_Request(int state)
-{
-    Attempts = 0;
-    Have_Earlier = false;
-    Failed = false;
-    FailReason.clear();
-    Link_Error_Text.clear();
-    {
-        std::lock_guard lock(State_Lock);
-        Request.store(state);
-    }
-    State_Changed.notify_all();
-}
-
-void TUSB_CAN::End_Request()
-{
-    Close_File();
-    {
-        std::lock_guard lock(State_Lock);
-        Request.store(Idle);
-    }
-    State_Changed.notify_all();
-}
-
-void TUSB_CAN::Fail_Request(const std::string& reason)
-{
-    ErrorFlag = true;
-    Failed = true;
-    FailReason = reason;
-    End_Request();
-}
-
 bool TUSB_CAN::Wait_Idle(int timeout_ms)
 {
     std::unique_lock lock(State_Lock);
@@ -152,22 +104,59 @@ bool TUSB_CAN::Wait_Idle(int timeout_ms)
                                   [&] { return Request.load() == Idle; });
 }
 
-std::string TUSB_CAN::Take_Link_Error()
+Request_Result TUSB_CAN::Result() const
 {
-    if (Request.load() != Idle) return {};
-    return std::exchange(Link_Error_Text, std::string{});
+    std::lock_guard lock(State_Lock);
+    return Last;
 }
 
-int TUSB_CAN::SearchDevice(int index)
+Progress_Snapshot TUSB_CAN::Progress() const
 {
-    Fine_Timer_Period fine;
-    return Boot.SearchDevice(index, Stopping, &SearchTrying);
+    std::lock_guard lock(State_Lock);
+    return Where;
 }
 
-void TUSB_CAN::GoToApplication()
+void TUSB_CAN::Begin(int state, Progress_Snapshot progress)
 {
-    Fine_Timer_Period fine;
-    Boot.GoToApplication();
+    Attempts = 0;
+    Have_Earlier = false;
+    Resend = false;
+    Running = Request_Result{};
+    Cur_Addr = progress.Current;
+    End_Addr = progress.End;
+    {
+        std::lock_guard lock(State_Lock);
+        Where = progress;
+        Where.File_Transfer = state == WriteFromFile || state == ReadToFile;
+        Request.store(state);
+    }
+    State_Changed.notify_all();
+}
+
+void TUSB_CAN::Set_Current(std::uint32_t address)
+{
+    Cur_Addr = address;
+    std::lock_guard lock(State_Lock);
+    Where.Current = address;
+}
+
+void TUSB_CAN::End_Request()
+{
+    Close_File();
+    {
+        std::lock_guard lock(State_Lock);
+        Last = Running;
+        Where.File_Transfer = false;
+        Request.store(Idle);
+    }
+    State_Changed.notify_all();
+}
+
+void TUSB_CAN::Fail_Request(Request_Status status, const std::string& reason)
+{
+    Running.Status = status;
+    Running.Reason = reason;
+    End_Request();
 }
 
 void TUSB_CAN::Close_File()

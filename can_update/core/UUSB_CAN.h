@@ -1,15 +1,15 @@
 #pragma once
-// TUSB_CAN: the worker thread that owns the adapter link and serves one request at a time.
-// The window thread hands a request over with a start operation and waits for Idle; the
-// worker serves it one block per pass through the boot-loader session (Transfers.cpp).
-// Layers below: Boot_Session (the device's messages) on Adapter_Link (lines, frames, replies)
-// on a CanLink (the port).
-#include "Adapter_Link.h"
+// TUSB_CAN: the worker thread that owns the CAN port and serves one request at a time. The
+// window thread (or batch mode) hands a request over with a start operation, waits until the
+// worker is idle again and takes the request's result; while it runs, it may look at the
+// progress. Nothing of the worker's state is reachable from outside otherwise.
+// Layers below: Boot_Session (the device's messages in frames) on a Can_Port (the text adapter
+// on a serial link, or any other CAN interface).
 #include "Boot_Session.h"
+#include "Byte_Layout.h"
+#include "Can_Port.h"
 #include "Image_Checks.h"
-#include "Link.h"
 #include "Pacer.h"
-#include "Project_Header.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -27,7 +27,8 @@ enum RequestState : int {
     WriteFromFile = 6,
     ReadHeader = 10,
     WriteBuffer = 11,
-    SearchBus = 20,  // the device search, run by the worker so the caller stays responsive
+    SearchBus = 20,         // the device search
+    StartApplication = 21,  // the device sent back to its application
 };
 
 // How a read proves its blocks. Once: the caller proves the whole (a checksum, a comparison with
@@ -44,8 +45,8 @@ constexpr std::uint32_t Request_Area = Area_Of(ImageKind::Requests).Start;
 constexpr std::uint32_t Parameter_Area = Area_Of(ImageKind::Parameters).Start;
 constexpr std::uint32_t Record_Address = Firmware_Record_Address;
 constexpr int Block_Size = Transfer_Block_Bytes;
-constexpr int Header_Size = 16;
-constexpr int Record_Size = 12;
+constexpr int Header_Size = static_cast<int>(Project_Header_Bytes);
+constexpr int Record_Size = static_cast<int>(Firmware_Record_Bytes);
 // A block not acknowledged or not read after this many attempts ends its request as failed.
 constexpr int Max_Block_Attempts = 10;
 // A block read that failed is asked for again after this pause; what was left of its answer has
@@ -54,90 +55,108 @@ constexpr int Read_Retry_Pause_Ms = 10;
 
 std::uint32_t Area_Start(ImageKind kind);
 
-// How the worker's open of the port ended, handed over under the lock.
+// How the worker's open of the port ended.
 struct Open_Outcome {
     bool Opened = false;
     std::string Error;  // why not, naming the device; empty when opened
 };
 
+// What a start operation did: started the request, or why not.
+enum class Start_Status { Started, Busy, Refused };
+struct [[nodiscard]] Start_Result {
+    Start_Status Status = Start_Status::Started;
+    std::string Reason;      // why it was refused (a file that cannot be sent or written)
+    std::uint32_t Size = 0;  // a file write: the file's size
+    bool Started() const { return Status == Start_Status::Started; }
+};
+
+// How a request ended, and what it gave.
+enum class Request_Status {
+    Done,
+    Failed,     // the device did not answer or refused, a file could not be read or written
+    Stopped,    // a stop was asked for (Request_Stop)
+    Link_Lost,  // the port or the adapter failed: the run cannot go on
+};
+struct [[nodiscard]] Request_Result {
+    Request_Status Status = Request_Status::Done;
+    std::string Reason;               // what failed, for the user
+    int Blocks = 0;                   // blocks done
+    int Found_Index = -1;             // a search: the bit-rate index at which the boot loader answered
+    std::vector<std::uint8_t> Bytes;  // a header or record read: the bytes read
+    Firmware_Record Record;           // a file write: its area start, end and byte sum
+    bool Ok() const { return Status == Request_Status::Done; }
+};
+
+// Where the running request is: its first address, the next block's, and its end. The three
+// are taken together, so they always belong to the same request.
+struct Progress_Snapshot {
+    std::uint32_t Start = 0, Current = 0, End = 0;
+    bool File_Transfer = false;  // a file is being written or read (not a header, record or search)
+};
+
 class TUSB_CAN {
 public:
-    TUSB_CAN(std::unique_ptr<CanLink> link, Pacer& pacer);
+    TUSB_CAN(std::unique_ptr<Can_Port> port, Pacer& pacer);
     ~TUSB_CAN();
     TUSB_CAN(const TUSB_CAN&) = delete;
     TUSB_CAN& operator=(const TUSB_CAN&) = delete;
 
-    // Starts the worker, which opens DeviceName; Wait_Opened gives the outcome once the open
-    // was tried, or a failure after timeout_ms.
-    void Start(const std::string& device_name);
+    // Starts the worker, which opens the port the user named; Wait_Opened gives the outcome once
+    // the open was tried, or a failure after timeout_ms.
+    void Start(const std::string& port_name);
     Open_Outcome Wait_Opened(int timeout_ms);
+    bool Opened() const { return Port_Opened; }
+    // What was opened, as the user is shown it ("/dev/ttyUSB0").
+    const std::string& DeviceName() const { return Device_Name; }
     // Tells the worker to end and waits for it; then the port can be closed.
     void Terminate();
     void ClosePort();
 
-    // --- start operations (window thread): -1 while a request runs, else 1 (-2: file) ---
-    int StartFileWrite(ImageKind kind, std::uint32_t& size);
-    int StartFileRead(ImageKind kind, std::uint32_t size, BlockReads reads = BlockReads::Once);
+    // --- start operations: Busy while a request runs, nothing changed ---
+    Start_Result StartFileWrite(ImageKind kind, const std::string& path);
+    Start_Result StartFileRead(ImageKind kind, const std::string& path, std::uint32_t size,
+                               BlockReads reads = BlockReads::Once);
     // The project header has nothing else to prove it: it is read twice.
-    int StartHeaderRead();
-    // Reads the 12-byte firmware record into Header (bytes 0 to 11), as a header read does.
-    int StartRecordRead();
-    // Fills WriteBuf with the project header for the next StartBufferWrite of it.
-    int Set_Project_Header(const Header_Bytes& header);
-    int StartBufferWrite(int count, int offset, BufferKind kind);
-    int StartSearch(int index);
-    // Waits until Request is Idle; false when timeout_ms ran out first.
+    Start_Result StartHeaderRead();
+    // The 12-byte firmware record.
+    Start_Result StartRecordRead();
+    // The project header given, or the firmware record of the last file write.
+    Start_Result StartBufferWrite(BufferKind kind, const Header_Bytes& header = {});
+    // The device search at the bit rate of `index` (0: a scan of Scan_Order), or a scan of the
+    // rates of `order`.
+    Start_Result StartSearch(int index);
+    Start_Result StartScan(std::vector<int> order);
+    Start_Result StartGoToApplication();
+
+    // Waits until the worker is idle; false when timeout_ms ran out first.
     bool Wait_Idle(int timeout_ms);
-    // The text of a link failure that ended the last request inside the worker, once.
-    std::string Take_Link_Error();
-    // Records every byte of the link in `trace` (nullptr: none); set before Start.
-    void Set_Trace(Wire_Trace* trace) { Adapter.Set_Trace(trace); }
-    // Asked from the window thread: the running request ends as failed once the block in hand
-    // is done, and so does every later one; a bit-rate scan ends after the rate in hand.
+    bool Is_Idle() const { return Request.load() == Idle; }
+    // How the last request ended; meaningful once the worker is idle again.
+    Request_Result Result() const;
+    Progress_Snapshot Progress() const;
+    // The bit-rate index the running search is trying, for a window to show; 0 when none runs.
+    int Search_Trying() const { return Trying.load(); }
+
+    // Asked from any thread: the running request ends once the block in hand is done, and so
+    // does every later one; a bit-rate scan ends after the rate in hand.
     void Request_Stop() { Stopping = true; }
     bool Stop_Requested() const { return Stopping; }
     // The blocks tried again since the last call, one text each ("... at 0x008040: attempt 1 of
     // 10 failed"), for a caller that shows them; safe to call while a request runs.
     std::vector<std::string> Take_Retries();
+    // Shows whatever crosses the port to `trace` (nullptr: nobody); set before Start.
+    void Set_Trace(Port_Trace* trace) { Port->Set_Trace(trace); }
 
-    // --- the boot loader, in the calling thread while no request runs ---
-    int SearchDevice(int index);
-    void GoToApplication();
-
-    // --- fields ---
-    std::string DeviceName;
-    std::atomic<int> Opened{0};
-    int BufLen = 0;
-    std::atomic<int> Request{Idle};
-    bool ErrorFlag = false;
-    bool Failed = false;        // the request ended without doing its job
-    std::string FailReason;     // what failed, for the user
-    std::atomic<std::uint32_t> CurAddr{0}, StartAddr{0}, EndAddr{0};
-    std::string FileName;
-    int BlockCount = 0;
-    std::uint8_t BlockData[128] = {};
-    int ReplyCount = 0;
-    std::uint8_t WriteBuf[4096] = {};
-    int WriteCmdKind = 0;
-    std::uint8_t Header[Header_Size] = {};
-    std::uint32_t ImageStart = 0, ImageEnd = 0, ImageSum = 0;
-    int SearchIndex = 0;
-    int SearchResult = -1;
-    // The bit-rate index the running search is trying, for a window to show; 0 when none runs.
-    std::atomic<int> SearchTrying{0};
-
-    // The session the requests run on; its CmdText is the last message sent.
-    const Boot_Session& Session() const { return Boot; }
-
-    // One pass of the worker: serves one block of the running request. Public so that
-    // tests can step a request without the thread.
+    // One pass of the worker: serves one block of the running request. Public so that tests can
+    // step a request without the thread, on a port they opened.
     void Serve_One_Pass();
 
 private:
-    void Run();
+    void Run(const std::string& port_name);
+    void Begin(int state, Progress_Snapshot progress);
     void End_Request();
-    void Fail_Request(const std::string& reason);
-    void Begin_Request(int state);
+    void Fail_Request(Request_Status status, const std::string& reason);
+    void Set_Current(std::uint32_t address);
     bool Block_Failed(const char* what);
     bool Take_Block(std::uint32_t address, int length, const char* what);
     void Serve_Write_From_File();
@@ -145,24 +164,46 @@ private:
     void Serve_Read_Header();
     void Serve_Write_Buffer();
     void Serve_Search();
+    void Serve_Start_Application();
     void Close_File();
 
-    Adapter_Link Adapter;
-    Boot_Session Boot{Adapter};
-    std::FILE* File = nullptr;
-    int Attempts = 0;
-    BlockReads Reads = BlockReads::Once;
-    bool Have_Earlier = false;  // Earlier holds the last read of the block in hand
-    std::uint8_t Earlier[Block_Size] = {};
-    std::string Link_Error_Text;
+    std::unique_ptr<Can_Port> Port;
+    Pacer& Pace;
+    Boot_Session Boot;
+    std::string Device_Name;
+    std::atomic<bool> Port_Opened{false};
+    std::atomic<int> Request{Idle};
     std::atomic<bool> Stopping{false};
+    std::atomic<int> Trying{0};
+
+    // Guarded by State_Lock: the progress, the result, the outcome of the open.
+    mutable std::mutex State_Lock;
+    std::condition_variable State_Changed;
+    Progress_Snapshot Where;
+    Request_Result Last;
+    bool Open_Tried = false;
+    std::string Open_Error;
+    bool Stop_Thread = false;
     std::mutex Retry_Lock;
     std::vector<std::string> Retries;  // guarded by Retry_Lock
 
     std::thread Worker;
-    std::mutex State_Lock;
-    std::condition_variable State_Changed;
-    bool Open_Tried = false;
-    std::string Open_Error;  // guarded by State_Lock
-    bool Stop = false;
+
+    // The worker's own while a request runs; set up by a start operation while it is idle.
+    std::uint32_t Cur_Addr = 0, End_Addr = 0;
+    std::FILE* File = nullptr;
+    std::string File_Name;
+    BlockReads Reads = BlockReads::Once;
+    BufferKind Buffer = BufferKind::ProjectHeader;
+    int Buffer_Length = 0;
+    std::uint8_t Write_Buffer[Block_Size] = {};
+    std::uint8_t Block_Data[Block_Size] = {};
+    bool Resend = false;  // the last attempt at the block in hand failed: it goes again as it is
+    int Attempts = 0;
+    bool Have_Earlier = false;  // Earlier holds the last read of the block in hand
+    std::uint8_t Earlier[Block_Size] = {};
+    Firmware_Record Image;      // the last file write's area start, end and byte sum
+    std::vector<int> Search_Order;  // a scan in this order; empty: the search of Search_For
+    int Search_For = 0;
+    Request_Result Running;     // the result of the request in hand, as it grows
 };

@@ -1,6 +1,6 @@
 #include "Update_Args.h"
 
-#include "Adapter_Protocol.h"
+#include "Byte_Layout.h"
 #include "Command_Line.h"
 #include "Path_Text.h"
 #include "Tool_Integer.h"

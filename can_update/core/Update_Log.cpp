@@ -1,5 +1,6 @@
 #include "Update_Log.h"
 
+#include "Byte_Layout.h"
 #include "Local_Host.h"
 #include "Path_Text.h"
 #include "Record_File.h"
@@ -47,7 +48,7 @@ Json_Object Record_Fields(const Update_Record& r)
     o.Text("start", Iso_8601(r.Start)).Number("duration_ms", r.Duration_Ms);
     o.Text("host", r.Host).Text("port", r.Port).Text("port_stable", r.Port_Stable);
     if (r.Bit_Rate_Index > 0)
-        o.Number("bit_rate", Bit_Rate_Of(r.Bit_Rate_Index)).Number("bit_rate_index", r.Bit_Rate_Index);
+        o.Number("bit_rate", Adapter_Rate_Of(r.Bit_Rate_Index)).Number("bit_rate_index", r.Bit_Rate_Index);
     else
         o.Null("bit_rate").Null("bit_rate_index");
     std::vector<std::string> files;
@@ -165,13 +166,15 @@ Update_Record::File Describe_File(const Logged_File& file)
 
 std::string Project_Header_Json(const std::uint8_t* h)
 {
-    auto le = [&](int at) {
-        return static_cast<long long>(std::uint32_t(h[at]) | std::uint32_t(h[at + 1]) << 8 |
-                                      std::uint32_t(h[at + 2]) << 16 | std::uint32_t(h[at + 3]) << 24);
-    };
+    const std::span<const std::uint8_t> header(h, Project_Header_Bytes);
+    const auto le = [&](std::size_t at) { return static_cast<long long>(Get_Le32(header, at)); };
     char id[16];
-    std::snprintf(id, sizeof id, "0x%02llX", le(8));
-    return Json_Object().Number("can0_bit_rate", le(0)).Number("can1_bit_rate", le(4)).Text("board_id", id).Str();
+    std::snprintf(id, sizeof id, "0x%02llX", le(Header_Offset::Board_Id));
+    return Json_Object()
+        .Number("can0_bit_rate", le(Header_Offset::CAN0_Rate))
+        .Number("can1_bit_rate", le(Header_Offset::CAN1_Rate))
+        .Text("board_id", id)
+        .Str();
 }
 
 std::vector<Logged_File> Update_Run_Files(const UpdateArgs& args)

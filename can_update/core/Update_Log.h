@@ -3,8 +3,9 @@
 // (or the file of --log), appended after each automatic run, verify, read, and after each
 // write or read of the manual window. A log that cannot be written is a warning for the
 // caller to show, never a failure of the update.
-#include "Auto_Run.h"
 #include "Json_Text.h"
+#include "Run_Result.h"
+#include "Update_Args.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,46 +1,61 @@
 // --verify: the device compared with the files; nothing is written.
 #include "Device_Read_Run.h"
-#include "Reading_Run.h"
 
 #include "Compare_Files.h"
+#include "Device_Run.h"
 #include "Path_Text.h"
 #include "Temporary_File.h"
 #include "Update_Args.h"
 #include "Update_Checks.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 
 namespace fs = std::filesystem;
 
 namespace {
-class Verify_Run : public Reading_Run {
-public:
-    Verify_Run(const Verify_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Reading_Run(q.Port, q.Can_Index, w, h), Q(q) {}
+bool Is_Regular_File(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(Path_Of(path), ec);
+}
 
-    Auto_Run_Result Go()
-    {
-        const bool firmware = !Q.Firmware_File.empty(), project = !Q.Project_Folder.empty();
-        R.Firmware.Status = firmware ? Step_Status::Waiting : Step_Status::Not_Used;
-        R.Project.Status = project ? Step_Status::Waiting : Step_Status::Not_Used;
-        Show();
-        if (!Files_Pass(firmware, project)) {
-            Note(Note_Nothing_Sent);
-            return Done(firmware, project);
-        }
-        if (!Reach_Device()) return Done(firmware, project);
-        Guard_Link([&] {
-            if (firmware && !Stop_Here()) Verify_Firmware();
-            if (project && !Stop_Here()) Verify_Project();
-            Start_Application();
-            Stopped_End();
-        });
-        return Done(firmware, project);
-    }
+std::string Read_All(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Verify_Run : public Device_Run {
+public:
+    Verify_Run(const Verify_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q) {}
 
 private:
-    // There must be something to compare with, and it must be a file a run could send.
-    bool Files_Pass(bool firmware, bool project)
+    void Begin_Lines() override
     {
+        Want(Auto_Line::Firmware, !Q.Firmware_File.empty());
+        Want(Auto_Line::Project, !Q.Project_Folder.empty());
+    }
+
+    const char* Link_Lost_Note() const override { return Note_Link_Lost_Reading; }
+
+    void Steps() override
+    {
+        if (Wanted(Auto_Line::Firmware) && !Stop_Here()) Verify_Firmware();
+        if (Lost()) return;
+        if (Wanted(Auto_Line::Project) && !Stop_Here()) Verify_Project();
+        if (Lost()) return;
+        // Nothing was written, so the device goes back to what it ran before it was woken.
+        Start_Application();
+        if (!Lost() && R.Stopped) Note(Note_Stopped_Nothing_Written);
+    }
+
+    // There must be something to compare with, and it must be a file a run could send.
+    bool Files_Pass() override
+    {
+        const bool firmware = Wanted(Auto_Line::Firmware), project = Wanted(Auto_Line::Project);
         bool pass = true;
         if (firmware) {
             if (!Is_Regular_File(Q.Firmware_File)) {
@@ -74,10 +89,10 @@ private:
         // does not match the file settles the question at once.
         const std::optional<Record_Bytes> device = Read_Record(Auto_Line::Firmware);
         if (!device) return;
-        Record_Bytes expected{};
-        const std::uint32_t fields[3] = {Firmware_Area, Firmware_Area + size, Byte_Sum(bytes)};
-        for (int f = 0; f < 3; ++f)
-            for (int i = 0; i < 4; ++i) expected[4 * f + i] = static_cast<std::uint8_t>(fields[f] >> (8 * i));
+        const Firmware_Record file_record{
+            Firmware_Area, Firmware_Area + size,
+            Byte_Sum(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))};
+        const Record_Bytes expected = Record_Of(file_record);
         for (int i = 0; i < Record_Size; ++i) {
             if (expected[i] == (*device)[i]) continue;
             Step_Result& step = R.Firmware;
@@ -85,15 +100,13 @@ private:
             step.Mismatch_File = file;
             step.Mismatch_Area = "firmware record";
             Fail(Auto_Line::Firmware, Step_Status::Error_After_Read,
-                 file + ": the device's firmware record (" +
-                     Record_Text(Le32(device->data()), Le32(device->data() + 4), Le32(device->data() + 8)) +
-                     ") does not match the file (" + Record_Text(fields[0], fields[1], fields[2]) +
-                     "); the firmware area was not read",
+                 file + ": the device's firmware record (" + Record_Text(Record_Of(*device)) +
+                     ") does not match the file (" + Record_Text(file_record) + "); the firmware area was not read",
                  Exit_Code::Difference);
             return;
         }
-        Compare(Auto_Line::Firmware, file, ImageKind::Firmware, size);
-        if (R.Firmware.Status == Step_Status::Reading) Set(Auto_Line::Firmware, Step_Status::OK);
+        if (!Compare_Area(Auto_Line::Firmware, file, ImageKind::Firmware, size, "can20958_verify_")) return;
+        Set(Auto_Line::Firmware, Step_Status::OK);
     }
 
     void Verify_Project()
@@ -103,26 +116,9 @@ private:
             const std::string path = dir + name;
             std::error_code ec;
             const auto size = static_cast<std::uint32_t>(fs::file_size(Path_Of(path), ec));
-            if (!Compare(Auto_Line::Project, path, kind, size)) return;
+            if (!Compare_Area(Auto_Line::Project, path, kind, size, "can20958_verify_")) return;
             Set(Auto_Line::Project, Step_Status::OK);
         }
-    }
-
-    // Reads the area back and compares it with the file; false after a failure or difference.
-    bool Compare(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size)
-    {
-        // In the temporary folder: the file compared with may lie in a folder this user cannot write.
-        Temporary_File copy("can20958_verify_", ".b79");
-        if (copy.Path().empty()) {
-            Fail(line, Step_Status::Error, copy.Error());
-            return false;
-        }
-        if (!Read_Area(line, kind, size, copy.Path())) return false;
-        const Compare_Result c = Compare_Files_Detail(path, copy.Path());
-        if (c.Equal) return true;
-        const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
-        Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
-        return false;
     }
 
     const Verify_Request& Q;
@@ -157,6 +153,5 @@ std::optional<Verify_Request> Parse_Verify_Args(const std::vector<std::string>& 
 
 Auto_Run_Result Run_Verify(const Verify_Request& request, TUSB_CAN& worker, Auto_Run_Host& host)
 {
-    Verify_Run run(request, worker, host);
-    return Run_To_End(run, host);
+    return Verify_Run(request, worker, host).Go();
 }

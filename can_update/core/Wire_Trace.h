@@ -8,7 +8,8 @@
 // ">" is towards the adapter, "<" from it; bytes outside printable ASCII are written as \r, \n,
 // \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
-// delays what is sent.
+// delays what is sent. The frames a port reports (Port_Trace) are not written in this format.
+#include "Can_Port.h"
 #include "Record_File.h"
 
 #include <chrono>
@@ -19,18 +20,18 @@
 #include <thread>
 #include <vector>
 
-class Wire_Trace {
+class Wire_Trace : public Port_Trace {
 public:
     // Creates (or empties) the file, or opens the pipe, as Record_File does; throws
     // std::runtime_error naming it when that fails.
     explicit Wire_Trace(const std::string& path);
     // Writes what is left and closes the file.
-    ~Wire_Trace();
+    ~Wire_Trace() override;
     Wire_Trace(const Wire_Trace&) = delete;
     Wire_Trace& operator=(const Wire_Trace&) = delete;
 
-    void Sent(std::string_view bytes) { Record('>', bytes); }
-    void Received(std::string_view bytes) { Record('<', bytes); }
+    void Sent(std::string_view bytes) override { Record('>', bytes); }
+    void Received(std::string_view bytes) override { Record('<', bytes); }
     // A remark line ("# text"), such as where a run begins.
     void Remark(std::string_view text) { Record('#', text); }
 

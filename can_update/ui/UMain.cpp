@@ -1,13 +1,15 @@
 #include "UMain.h"
 
+#include "Auto_Run.h"
+#include "Batch_Run.h"
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "Manual_Firmware.h"
+#include "Manual_Project.h"
 #include "Ports.h"
 #include "Project_Header.h"
+#include "Run_Host.h"
 #include "Run_Summary.h"
-#include "SerialLink.h"
-#include "Step_Codes.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -88,12 +90,12 @@ private:
     TFMain& W;
 };
 
-TFMain::TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links, Pacer* pacer,
+TFMain::TFMain(std::vector<std::string> args, std::string program_dir, Port_Factory ports, Pacer* pacer,
                QWidget* parent)
     : QWidget(parent), Program_Dir(std::move(program_dir)), Log{true, Default_Log_Path(Program_Dir)},
-      Links(std::move(links)), Pace(pacer ? pacer : &Clock)
+      Ports(std::move(ports)), Pace(pacer ? pacer : &Clock)
 {
-    if (!Links) Links = [] { return std::make_unique<SerialLink>(); };
+    if (!Ports) Ports = Serial_Adapter_Port;
     Enum_Ports = [] { return List_Ports(); };
     Args = Parse_Update_Args(args);
     Build();
@@ -107,7 +109,7 @@ TFMain::~TFMain()
     USB_CAN.reset();
 }
 
-void TFMain::Set_Recording(Log_Target log, Wire_Trace* trace)
+void TFMain::Set_Recording(Log_Target log, Port_Trace* trace)
 {
     Log = std::move(log);
     Trace = trace;
@@ -118,10 +120,10 @@ void TFMain::Log_Warning(const std::string& warning)
     if (!warning.empty()) Add_Note(QStringLiteral("Warning: ") + QString::fromStdString(warning));
 }
 
-void TFMain::Log_Manual(Run_Log& log, const char* step, const std::string& status, Exit_Code code)
+void TFMain::Manual_Ended(const Manual_Result& result)
 {
-    const int exit_code = static_cast<int>(code);
-    Log_Warning(log.Finish(exit_code, {{step, status, {}, Manual_Step_Code(status, exit_code)}}));
+    Log_Warning(result.Log_Warning);
+    if (!result.Link_Error.empty()) Link_Failure(result.Link_Error);
 }
 
 void TFMain::Build()
@@ -137,7 +139,22 @@ void TFMain::Build()
     setAutoFillBackground(true);
 
     auto* top = new QVBoxLayout(this);
+    Build_Update_Group(top);
+    Build_Project_Group(top);
+    Build_Firmware_Group(top);
+    Build_Auto_Panel(top);
+    Build_Notes(top);
 
+    T_Auto = Named(new QTimer(this), "T_Auto");
+    T_Auto->setInterval(Progress_Timer_Ms);
+    T_Avvio_Auto = Named(new QTimer(this), "T_Avvio_Auto");
+    T_Avvio_Auto->setInterval(Auto_Start_Delay_Ms);
+    T_Avvio_Auto->setSingleShot(true);
+    Connect_Handlers();
+}
+
+void TFMain::Build_Update_Group(QLayout* top)
+{
     GB_Update = Named(new QGroupBox(QStringLiteral(" UPDATE "), this), "GB_Update");
     auto* g = new QGridLayout(GB_Update);
     CB_COMPort_List = Named(new QComboBox(GB_Update), "CB_COMPort_List");
@@ -153,7 +170,7 @@ void TFMain::Build()
     LStatusCOMPort = Named(new QLabel(QStringLiteral("Disconnect"), GB_Update), "LStatusCOMPort");
     CB_CAN_Search = Named(new QComboBox(GB_Update), "CB_CAN_Search");
     CB_CAN_Search->addItem(QStringLiteral("Search Baudrate"));
-    for (const char* item : Project_Rate_Items()) CB_CAN_Search->addItem(QString::fromLatin1(item));
+    for (const std::string& item : Project_Rate_Items()) CB_CAN_Search->addItem(QString::fromStdString(item));
     BtnSearchDevice = Named(new QPushButton(QStringLiteral("Search Device"), GB_Update), "BtnSearchDevice");
     Label7 = Named(new QLabel(QStringLiteral("---"), GB_Update), "Label7");
     CreateBin = Named(new QPushButton(QStringLiteral("Go to Application"), GB_Update), "CreateBin");
@@ -172,13 +189,16 @@ void TFMain::Build()
     g->addWidget(Label7, 5, 1);
     g->addWidget(CreateBin, 6, 0, 1, 2);
     top->addWidget(GB_Update);
+}
 
+void TFMain::Build_Project_Group(QLayout* top)
+{
     GB_Project = Named(new QGroupBox(QStringLiteral(" PROJECT "), this), "GB_Project");
     auto* p = new QGridLayout(GB_Project);
     CB_BR_C0 = Named(new QComboBox(GB_Project), "CB_BR_C0");
     CB_BR_C1 = Named(new QComboBox(GB_Project), "CB_BR_C1");
     for (QComboBox* cb : {CB_BR_C0, CB_BR_C1}) {
-        for (const char* item : Project_Rate_Items()) cb->addItem(QString::fromLatin1(item));
+        for (const std::string& item : Project_Rate_Items()) cb->addItem(QString::fromStdString(item));
         cb->setCurrentText(QStringLiteral("250000"));
     }
     E_ID_Board = Named(new QLineEdit(QStringLiteral("0x55"), GB_Project), "E_ID_Board");
@@ -195,7 +215,10 @@ void TFMain::Build()
     p->addWidget(LbButton2, 3, 1);
     p->addWidget(Label9, 4, 0, 1, 2);
     top->addWidget(GB_Project);
+}
 
+void TFMain::Build_Firmware_Group(QLayout* top)
+{
     GB_Firmware = Named(new QGroupBox(QStringLiteral(" FIRMWARE "), this), "GB_Firmware");
     auto* f = new QGridLayout(GB_Firmware);
     LbButton5 = Named(new QPushButton(QStringLiteral("Write Firmware"), GB_Firmware), "LbButton5");
@@ -211,7 +234,10 @@ void TFMain::Build()
     f->addWidget(Label11, 1, 1);
     f->addWidget(GPB, 2, 0, 1, 2);
     top->addWidget(GB_Firmware);
+}
 
+void TFMain::Build_Auto_Panel(QLayout* top)
+{
     Panel_Auto = Named(new QFrame(this), "Panel_Auto");
     auto* a = new QGridLayout(Panel_Auto);
     QFont bold = font();
@@ -236,7 +262,10 @@ void TFMain::Build()
     a->addWidget(ProgressBar1, row, 0, 1, 2);
     a->addWidget(StaticText1, row + 1, 1, Qt::AlignRight);
     top->addWidget(Panel_Auto);
+}
 
+void TFMain::Build_Notes(QLayout* top)
+{
     L_Run_Result = Named(new QLabel(this), "L_Run_Result");
     L_Run_Result->setWordWrap(true);
     L_Run_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -249,13 +278,10 @@ void TFMain::Build()
     L_Run_Note->setStyleSheet(Colour_Style({160, 0, 0}));
     L_Run_Note->hide();
     top->addWidget(L_Run_Note);
+}
 
-    T_Auto = Named(new QTimer(this), "T_Auto");
-    T_Auto->setInterval(Progress_Timer_Ms);
-    T_Avvio_Auto = Named(new QTimer(this), "T_Avvio_Auto");
-    T_Avvio_Auto->setInterval(Auto_Start_Delay_Ms);
-    T_Avvio_Auto->setSingleShot(true);
-
+void TFMain::Connect_Handlers()
+{
     auto guarded = [this](void (TFMain::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
     connect(Btn_Search_COMPort, &QPushButton::clicked, this, guarded(&TFMain::Btn_Search_COMPortClick));
     connect(CB_COMPort_List, &QComboBox::activated, this,
@@ -310,16 +336,15 @@ void TFMain::FormCreate()
 
 void TFMain::Guarded(const std::function<void()>& handler)
 {
-    Run_Guarded(this, [&] {
-        try {
-            handler();
-        } catch (const LinkError&) {
-            if (!AutoMode) Link_Lost();
-            throw;
-        }
-    });
+    Run_Guarded(this, handler);
     // A close asked for while the operation ran happens once it has ended.
     if (Close_Pending && !Busy()) close();
+}
+
+void TFMain::Link_Failure(const std::string& text)
+{
+    if (!AutoMode) Link_Lost();
+    App_Dialogs().Error(this, QString::fromStdString(text));
 }
 
 void TFMain::Link_Lost()
@@ -402,15 +427,16 @@ void TFMain::Wait_Transfer()
     QTimer check;
     check.setInterval(Idle_Check_Ms);
     connect(&check, &QTimer::timeout, this, [this] {
-        if (USB_CAN->Request.load() == Idle) T_AutoTimer();
+        if (USB_CAN->Is_Idle()) T_AutoTimer();
     });
     connect(&check, &QTimer::timeout, this, &TFMain::Show_Search);
     // The bar starts from this transfer's position, not where the last one ended.
-    (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr));
+    const Progress_Snapshot p = USB_CAN->Progress();
+    (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(p.Current, p.Start, p.End));
     T_Auto->start();
     check.start();
     Show_Search();
-    if (USB_CAN->Request.load() != Idle) loop.exec();
+    if (!USB_CAN->Is_Idle()) loop.exec();
     T_AutoTimer();
     Show_Search();
     Wait_Loop = nullptr;
@@ -418,7 +444,7 @@ void TFMain::Wait_Transfer()
 
 void TFMain::Show_Search()
 {
-    const int trying = USB_CAN && USB_CAN->Request.load() == SearchBus ? USB_CAN->SearchTrying.load() : 0;
+    const int trying = USB_CAN ? USB_CAN->Search_Trying() : 0;
     const std::string rate = trying > 0 ? BitRateName(trying) : std::string();
     const int shown = rate.empty() ? 0 : trying;
     if (shown == Shown_Search) return;
@@ -444,9 +470,9 @@ void TFMain::T_AutoTimer()
         T_Auto->stop();
         return;
     }
-    int position = Progress_Percent(USB_CAN->CurAddr, USB_CAN->StartAddr, USB_CAN->EndAddr);
-    (AutoMode ? ProgressBar1 : GPB)->setValue(position);
-    if (USB_CAN->Request.load() == Idle) {
+    const Progress_Snapshot p = USB_CAN->Progress();
+    (AutoMode ? ProgressBar1 : GPB)->setValue(Progress_Percent(p.Current, p.Start, p.End));
+    if (USB_CAN->Is_Idle()) {
         T_Auto->stop();
         if (Wait_Loop) Wait_Loop->quit();
     }
@@ -454,7 +480,7 @@ void TFMain::T_AutoTimer()
 
 std::unique_ptr<TUSB_CAN> TFMain::New_Worker()
 {
-    auto worker = std::make_unique<TUSB_CAN>(Links(), *Pace);
+    auto worker = std::make_unique<TUSB_CAN>(Ports(*Pace), *Pace);
     worker->Set_Trace(Trace);
     return worker;
 }
@@ -490,34 +516,29 @@ void TFMain::Show_Final_Status()
 void TFMain::T_Avvio_AutoTimer()
 {
     T_Avvio_Auto->stop();
-    Busy_Scope busy([this](bool b) { Set_Busy(b); });
-    struct Finish {
-        TFMain& W;
-        std::chrono::steady_clock::time_point Began = std::chrono::steady_clock::now();
-        ~Finish()
-        {
-            W.Run_Finished = true;
-            W.Show_Final_Status();
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Began);
-            W.L_Run_Result->setText(QString::fromStdString(Run_Summary(W.Last_Run, W.Args, ms.count())));
-            W.L_Run_Result->setStyleSheet(Colour_Style(W.Last_Run.Success ? Rgb{0, 128, 0} : Rgb{160, 0, 0}));
-            W.L_Run_Result->show();
-            W.Fit_Notes();
-        }
-    } finish{*this};
-    USB_CAN = New_Worker();
-    Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
-    Window_Host host(*this);
-    host.Log = &log;
-    try {
-        RunAutomatic(Args, *USB_CAN, host);  // the host keeps the result in Last_Run, also after an error
-    } catch (const LinkError& e) {
+    std::string error;
+    {
+        Busy_Scope busy([this](bool b) { Set_Busy(b); });
+        const auto began = std::chrono::steady_clock::now();
+        USB_CAN = New_Worker();
+        Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
+        Window_Host host(*this);
+        host.Log = &log;
+        const Auto_Run_Result r = RunAutomatic(Args, *USB_CAN, host);  // the host keeps it in Last_Run
+        error = r.Error;
         // A port that did not open: why, and how to fix it, stay on the panel after the error box.
-        if (USB_CAN->Opened != 1) Add_Note(QString::fromStdString(e.what()));
-        Connected = false;
-        throw;
+        if (!error.empty() && !USB_CAN->Opened()) Add_Note(QString::fromStdString(error));
+        Connected = error.empty() && USB_CAN->Opened();
+        Run_Finished = true;
+        Show_Final_Status();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        L_Run_Result->setText(QString::fromStdString(Run_Summary(Last_Run, Args, ms.count())));
+        L_Run_Result->setStyleSheet(Colour_Style(Last_Run.Success ? Rgb{0, 128, 0} : Rgb{160, 0, 0}));
+        L_Run_Result->show();
+        Fit_Notes();
     }
-    Connected = USB_CAN->Opened == 1;
+    // What ended the run early is said in an error box, once the panel shows the run's end.
+    if (!error.empty()) App_Dialogs().Error(this, QString::fromStdString(error));
 }
 
 void TFMain::Btn_Search_COMPortClick()
@@ -552,7 +573,7 @@ void TFMain::Btn_ConnectClick()
     const Open_Outcome open = USB_CAN->Wait_Opened(Connect_Wait_Ms);
     if (open.Opened) {
         LStatusCOMPort->setText(QStringLiteral("COM Port Connected"));
-        LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->DeviceName));
+        LStatusCOMPort->setToolTip(QString::fromStdString(USB_CAN->DeviceName()));
         Connected = true;
         return;
     }
@@ -588,26 +609,36 @@ bool TFMain::Check_Connected()
     return false;
 }
 
+std::optional<Request_Result> TFMain::Finish_Manual_Request()
+{
+    Window_Host host(*this);
+    const Request_Result r = Finish_Request(host, *USB_CAN);
+    if (r.Status != Request_Status::Link_Lost) return r;
+    Link_Failure(r.Reason);
+    return std::nullopt;
+}
+
 void TFMain::BtnSearchDeviceClick()
 {
     if (!Check_Connected()) return;
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     Label7->setText(QStringLiteral("Searching..."));
     Repaint();
-    if (USB_CAN->StartSearch(CB_CAN_Search->currentIndex()) != 1) return;
     // The search runs in the worker, so the window repaints during a scan of the bit rates.
-    Window_Host host(*this);
-    Wait_Request_Checked(host, *USB_CAN);
-    int r = USB_CAN->SearchResult;
-    Label7->setText(r < 1 ? QStringLiteral("Error! Device Not Found")
-                          : QStringLiteral("Device Found (@ ") + QString::fromStdString(BitRateName(r)) + ")");
+    if (!USB_CAN->StartSearch(CB_CAN_Search->currentIndex()).Started()) return;
+    const std::optional<Request_Result> r = Finish_Manual_Request();
+    if (!r) return;
+    Label7->setText(r->Found_Index < 1
+                        ? QStringLiteral("Error! Device Not Found")
+                        : QStringLiteral("Device Found (@ ") + QString::fromStdString(BitRateName(r->Found_Index)) + ")");
 }
 
 void TFMain::CreateBinClick()
 {
     if (!Check_Connected()) return;
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
-    USB_CAN->GoToApplication();
+    if (!USB_CAN->StartGoToApplication().Started()) return;
+    (void)Finish_Manual_Request();
 }
 
 void TFMain::LbButton1Click()
@@ -619,20 +650,10 @@ void TFMain::LbButton1Click()
                                         E_ID_Board->text().toStdString());
     if (!header) return;  // a field that is not an integer: nothing is sent
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
-    if (USB_CAN->Set_Project_Header(*header) != 1) return;
-    Run_Log log(Log, "manual", "write project", USB_CAN->DeviceName, {});
-    log.Record.Extra.push_back({"project_header", Project_Header_Json(header->data())});
-    if (USB_CAN->StartBufferWrite(Header_Size, 0, BufferKind::ProjectHeader) != 1) return;
     Window_Host host(*this);
-    try {
-        Wait_Request_Checked(host, *USB_CAN);
-    } catch (const LinkError& e) {
-        Log_Manual(log, "project", e.what(), Exit_Code::Link_Failed);
-        throw;
-    }
-    if (USB_CAN->Failed) Label9->setText(QStringLiteral("Error on Write Project data"));
-    Log_Manual(log, "project", USB_CAN->Failed ? "Error on Write Project data" : "OK",
-               USB_CAN->Failed ? Exit_Code::Step_Failed : Exit_Code::OK);
+    const Manual_Result r = Manual_Project_Write(*USB_CAN, host, *header, Log);
+    if (!r.Shown.empty()) Label9->setText(QString::fromStdString(r.Shown));
+    Manual_Ended(r);
 }
 
 void TFMain::LbButton2Click()
@@ -643,27 +664,15 @@ void TFMain::LbButton2Click()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     Label9->setText(QStringLiteral("Reading project..."));
     Repaint();
-    Run_Log log(Log, "manual", "read project", USB_CAN->DeviceName, {});
-    if (USB_CAN->StartHeaderRead() != 1) return;
     Window_Host host(*this);
-    try {
-        Wait_Request_Checked(host, *USB_CAN);
-    } catch (const LinkError& e) {
-        Log_Manual(log, "project", e.what(), Exit_Code::Link_Failed);
-        throw;
+    const Project_Read_Result r = Manual_Project_Read(*USB_CAN, host, Log);
+    if (r.View) {
+        if (r.View->Can0_Item >= 0) CB_BR_C0->setCurrentIndex(r.View->Can0_Item);
+        if (r.View->Can1_Item >= 0) CB_BR_C1->setCurrentIndex(r.View->Can1_Item);
+        E_ID_Board->setText(QString::fromStdString(r.View->Board_Id));
     }
-    if (USB_CAN->ErrorFlag) {
-        Label9->setText(QStringLiteral("Error on Read Project data"));
-        Log_Manual(log, "project", "Error on Read Project data", Exit_Code::Step_Failed);
-        return;
-    }
-    log.Record.Extra.push_back({"project_header", Project_Header_Json(USB_CAN->Header)});
-    Project_Header_View v = Decode_Project_Header(USB_CAN->Header);
-    if (v.Can0_Item >= 0) CB_BR_C0->setCurrentIndex(v.Can0_Item);
-    if (v.Can1_Item >= 0) CB_BR_C1->setCurrentIndex(v.Can1_Item);
-    E_ID_Board->setText(QString::fromStdString(v.Board_Id));
-    Label9->setText(QString::fromStdString(v.Result));
-    Log_Manual(log, "project", v.Result, Exit_Code::OK);
+    if (!r.Result.Shown.empty()) Label9->setText(QString::fromStdString(r.Result.Shown));
+    Manual_Ended(r.Result);
 }
 
 void TFMain::LbButton5Click()
@@ -679,16 +688,7 @@ void TFMain::LbButton5Click()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     GPB->setValue(0);
     Window_Host host(*this);
-    Run_Log log(Log, "manual", CB_Read->isChecked() ? "write firmware, read back" : "write firmware",
-                USB_CAN->DeviceName, {{"firmware", Manual_Firmware_File(Program_Dir)}});
-    std::string result;
-    try {
-        result = Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked());
-    } catch (const LinkError& e) {
-        Log_Manual(log, "firmware", e.what(), Exit_Code::Link_Failed);
-        throw;
-    }
-    Log_Manual(log, "firmware", result, result == "Update Done" ? Exit_Code::OK : Exit_Code::Step_Failed);
+    Manual_Ended(Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked(), Log));
     Repaint();
 }
 

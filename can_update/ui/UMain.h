@@ -2,19 +2,20 @@
 // TFMain: the update tool's only window. Without arguments it offers the operations as
 // buttons; with the configurator's arguments it shows a status panel and runs them itself.
 // The core decides; this window paints and waits (without freezing) for the worker.
-#include "Auto_Run.h"
-#include "Link.h"
+#include "Can_Port.h"
+#include "Manual_Result.h"
 #include "Pacer.h"
 #include "Ports.h"
+#include "Run_Result.h"
 #include "UUSB_CAN.h"
 #include "Update_Args.h"
 #include "Update_Log.h"
-#include "Wire_Trace.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,24 +25,26 @@ class QEventLoop;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 
-using Link_Factory = std::function<std::unique_ptr<CanLink>()>;
+// Makes the CAN port of each connection (the adapter on the chosen serial port).
+using Port_Factory = std::function<std::unique_ptr<Can_Port>(Pacer&)>;
 
 class TFMain : public QWidget {
     Q_OBJECT
 public:
     // program_dir: the tool's folder (for master/Sim209xx.sim). A test may hand in its own
-    // link and pacer; the program uses the serial port and the clock.
-    TFMain(std::vector<std::string> args, std::string program_dir, Link_Factory links = {}, Pacer* pacer = nullptr,
+    // port and pacer; the program uses the adapter on the serial port and the clock.
+    TFMain(std::vector<std::string> args, std::string program_dir, Port_Factory ports = {}, Pacer* pacer = nullptr,
            QWidget* parent = nullptr);
     ~TFMain() override;
     // Where the record of each run and each manual write or read goes (LOG/updates.jsonl of
-    // the workspace unless told otherwise), and the wire trace of every worker (nullptr: none).
-    void Set_Recording(Log_Target log, Wire_Trace* trace);
+    // the workspace unless told otherwise), and the trace of every worker's port (nullptr: none).
+    void Set_Recording(Log_Target log, Port_Trace* trace);
 
     // Handlers, public so that tests drive them as the buttons do.
     void FormCreate();
@@ -124,7 +127,14 @@ protected:
 
 private:
     friend class Window_Host;
+    // The window is built group by group, as it shows them.
     void Build();
+    void Build_Update_Group(QLayout* top);
+    void Build_Project_Group(QLayout* top);
+    void Build_Firmware_Group(QLayout* top);
+    void Build_Auto_Panel(QLayout* top);
+    void Build_Notes(QLayout* top);
+    void Connect_Handlers();
     bool Check_Connected();
     // What to open for the port list's selection.
     std::string Selected_Port() const;
@@ -142,17 +152,21 @@ private:
     void Fit_Notes();
     // After a link failure in the manual window: the port is gone, and no step is running.
     void Link_Lost();
+    // The port or the adapter failed: the manual window lets the port go, and the error box says why.
+    void Link_Failure(const std::string& text);
     // A log that could not be written is said under the panels; the operation goes on.
     void Log_Warning(const std::string& warning);
-    // Appends the manual window's line for one write or read.
-    void Log_Manual(Run_Log& log, const char* step, const std::string& status, Exit_Code code);
+    // What every manual operation ends with: its log's warning, and a failure of the link.
+    void Manual_Ended(const Manual_Result& result);
+    // Waits for the request handed to the worker; a lost link ends the manual operation there.
+    std::optional<Request_Result> Finish_Manual_Request();
     // Runs a handler; an error it raises is shown in an error box and ends it there.
     void Guarded(const std::function<void()>& handler);
 
     std::string Program_Dir;
     Log_Target Log;
-    Wire_Trace* Trace = nullptr;
-    Link_Factory Links;
+    Port_Trace* Trace = nullptr;
+    Port_Factory Ports;
     RealPacer Clock;
     Pacer* Pace;
     int Busy_Count = 0;

@@ -7,7 +7,7 @@
 #include "Terminal.h"
 #include "Tool_Options.h"
 #include "UMain.h"
-#include "Update_Application.h"
+#include "Guarded_Application.h"
 #include "Update_Args.h"
 #include "Wire_Trace.h"
 #include "Workspace.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         return 2;
     }
     int qt_argc = 1; // our arguments are read; none is meant for Qt
-    Update_Application app(qt_argc, argv);
+    Guarded_Application app(qt_argc, argv, QStringLiteral("CAN_20958_Update"), QStringLiteral("struttor-update"));
     std::unique_ptr<Wire_Trace> trace;
     if (!command.trace_file.empty()) {
         try {

@@ -15,19 +15,9 @@
 
 namespace {
 
-constexpr std::uint32_t CAN_Rates[] = {10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, 800000, 1000000};
-constexpr std::uint32_t Serial_Rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-constexpr std::size_t HB_First = 52, HB_End = 72, HB_Data_At = 56, HB_Data_Size = 8;
-
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t offset)
-{
-    return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 | static_cast<std::uint32_t>(b[offset + 3]) << 24;
-}
-
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(b[offset] | b[offset + 1] << 8);
-}
+namespace At = Parameter_Offset;
+namespace R = Request_Offset;
+constexpr std::size_t HB_First = At::HB_Cob, HB_End = At::Fields_End;
 
 std::string Hex(std::uint32_t value, const char* format = "0x%X")
 {
@@ -66,13 +56,6 @@ private:
     std::string file_;
 };
 
-template <std::size_t N>
-int Index_Of(const std::uint32_t (&list)[N], std::uint32_t value)
-{
-    const auto found = std::find(std::begin(list), std::end(list), value);
-    return found == std::end(list) ? -1 : static_cast<int>(found - std::begin(list));
-}
-
 void Require_Zero(std::span<const std::uint8_t> b, std::size_t from, std::size_t to, std::size_t base,
                   const Refusal& refuse, const std::string& where)
 {
@@ -85,43 +68,46 @@ void Require_Zero(std::span<const std::uint8_t> b, std::size_t from, std::size_t
 ParGen_Values Decompile_PG(std::span<const std::uint8_t> b, std::size_t records, const Refusal& refuse)
 {
     if (const auto error = PG_Size_Error(b.size())) refuse(*error);
-    const std::uint32_t stored = U32(b, PG_Image_Size - 4);
+    const std::uint32_t stored = Get_Le32(b, At::Checksum);
     if (stored != PG_Checksum(b))
         refuse("checksum wrong: stored " + std::to_string(stored) + ", computed " + std::to_string(PG_Checksum(b)));
 
     ParGen_Values v;
-    v.CAN_Baud = Index_Of(CAN_Rates, U32(b, 0));
-    if (v.CAN_Baud < 0) refuse.Not_Compiled("CAN bit rate " + std::to_string(U32(b, 0)) + " is not one of the list");
-    if (U32(b, 4) != U32(b, 0))
-        refuse.Not_Compiled("the second CAN bit rate " + std::to_string(U32(b, 4)) + " differs from the first");
-    v.Baudrate = Index_Of(Serial_Rates, U32(b, 8));
-    if (v.Baudrate < 0) refuse.Not_Compiled("Modbus baud rate " + std::to_string(U32(b, 8)) + " is not one of the list");
-    v.Parita = static_cast<std::int32_t>(U32(b, 12));
-    Require_Zero(b, 16, 28, 0, refuse, "");
-    v.Time_Out = Int_Text(U32(b, 28));
-    v.Delay_Cyclic = Int_Text(U32(b, 32));
-    if (U32(b, 36) != records)
-        refuse.Not_Compiled("the request count " + std::to_string(U32(b, 36)) + " differs from the " +
+    const std::uint32_t can_rate = Get_Le32(b, At::CAN_Bitrate);
+    v.CAN_Baud = CAN_Baud_Of(can_rate);
+    if (v.CAN_Baud < 0) refuse.Not_Compiled("CAN bit rate " + std::to_string(can_rate) + " is not one of the list");
+    if (Get_Le32(b, At::CAN_Bitrate_2) != can_rate)
+        refuse.Not_Compiled("the second CAN bit rate " + std::to_string(Get_Le32(b, At::CAN_Bitrate_2)) +
+                            " differs from the first");
+    v.Baudrate = Baudrate_Code_Of(Get_Le32(b, At::Ser_Baudrate));
+    if (v.Baudrate < 0)
+        refuse.Not_Compiled("Modbus baud rate " + std::to_string(Get_Le32(b, At::Ser_Baudrate)) + " is not one of the list");
+    v.Parita = static_cast<std::int32_t>(Get_Le32(b, At::Parity));
+    Require_Zero(b, At::Parity + 4, At::Time_Out, 0, refuse, "");
+    v.Time_Out = Int_Text(Get_Le32(b, At::Time_Out));
+    v.Delay_Cyclic = Int_Text(Get_Le32(b, At::Delay_Cyclic));
+    if (Get_Le32(b, At::Request_Count) != records)
+        refuse.Not_Compiled("the request count " + std::to_string(Get_Le32(b, At::Request_Count)) + " differs from the " +
                             std::to_string(records) + " records of the request image");
-    Require_Zero(b, 40, 52, 0, refuse, "");
-    Require_Zero(b, HB_End, PG_Image_Size - 4, 0, refuse, "");
+    Require_Zero(b, At::Request_Count + 4, At::HB_Cob, 0, refuse, "");
+    Require_Zero(b, HB_End, At::Checksum, 0, refuse, "");
 
     // A heartbeat that is all zero is the same image as none: it decompiles as disabled.
     if (std::any_of(b.begin() + HB_First, b.begin() + HB_End, [](std::uint8_t x) { return x != 0; })) {
         v.CAN_EN_HB = true;
-        const auto [cob, type] = COB_Texts(U32(b, 52));
+        const auto [cob, type] = COB_Texts(Get_Le32(b, At::HB_Cob));
         v.CAN_COB_HB = cob;
         v.CAN_COB_Type_HB = type == "1" ? 1 : 0;
-        const std::uint32_t count = U32(b, 64);
+        const std::uint32_t count = Get_Le32(b, At::HB_NByte);
         v.CAN_NB_HB = Int_Text(count);
-        v.CAN_COB_Time = Int_Text(U32(b, 68));
+        v.CAN_COB_Time = Int_Text(Get_Le32(b, At::HB_Time));
         // The compiler stores data only for a count of 1 to 8 matched by as many tokens.
-        const std::size_t stored_bytes = count >= 1 && count <= HB_Data_Size ? count : 0;
-        Require_Zero(b, HB_Data_At + stored_bytes, HB_Data_At + HB_Data_Size, 0, refuse,
+        const std::size_t stored_bytes = count >= 1 && count <= HB_Data_Bytes ? count : 0;
+        Require_Zero(b, At::HB_Data + stored_bytes, At::HB_Data + HB_Data_Bytes, 0, refuse,
                      "heartbeat data beyond its byte count " + std::to_string(count) + ": ");
         v.CAN_Data_HB.clear();
         for (std::size_t i = 0; i < stored_bytes; ++i)
-            v.CAN_Data_HB += (i ? " " : "") + Hex(b[HB_Data_At + i], "%02X");
+            v.CAN_Data_HB += (i ? " " : "") + Hex(b[At::HB_Data + i], "%02X");
     }
     return v;
 }
@@ -143,13 +129,14 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
         const std::span<const std::uint8_t> rec = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
         const std::string where = "record " + std::to_string(i) + ", ";
         const std::size_t base = i * Poll_Record_Size;
-        Require_Zero(rec, 14, 24, base, refuse, where);
-        Require_Zero(rec, 28, 32, base, refuse, where);
-        const int func = rec[9];
-        const auto [cob, can_type] = COB_Texts(U32(rec, 0));
-        const std::string id = std::to_string(rec[8]);
-        const std::string address = std::to_string(U16(rec, 10));
-        const std::uint16_t quantity = U16(rec, 12);
+        Require_Zero(rec, R::Reserved_1, R::Max_Error, base, refuse, where);
+        Require_Zero(rec, R::Reserved_2, Poll_Record_Size, base, refuse, where);
+        const int func = rec[R::Func];
+        const auto [cob, can_type] = COB_Texts(Get_Le32(rec, R::COB));
+        const std::string id = std::to_string(rec[R::ID_Modbus]);
+        const std::string address = std::to_string(Get_Le16(rec, R::Address_Word));
+        const std::uint16_t quantity = Get_Le16(rec, R::Quantity);
+        const std::uint32_t cycle = Get_Le32(rec, R::CycTime), max_error = Get_Le32(rec, R::Max_Error);
 
         if (func <= 4) {
             if (!rows.write.empty())
@@ -158,9 +145,9 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
             // Function 0 comes from a read row whose Type is outside the list; 4 is such a Type.
             const std::string type = std::to_string(func == 0 ? 4 : func - 1);
             rows.read.push_back({cob, can_type, id, address, type, std::to_string(quantity),
-                                 std::to_string(U32(rec, 4)), std::to_string(U32(rec, 24)), ""});
+                                 std::to_string(cycle), std::to_string(max_error), ""});
         } else if (Is_Write_Function(func)) {
-            if (U32(rec, 4) != 0 || U32(rec, 24) != 0)
+            if (cycle != 0 || max_error != 0)
                 refuse.Not_Compiled(where + "a write request with a cycle time or a maximum error count");
             const bool single = func == 5 || func == 6;
             if (single && quantity != 1)

@@ -12,17 +12,6 @@
 
 namespace {
 
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t offset)
-{
-    return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 |
-           static_cast<std::uint32_t>(b[offset + 3]) << 24;
-}
-
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(b[offset] | b[offset + 1] << 8);
-}
-
 std::string Hex(std::uint32_t value, int digits = 0)
 {
     char text[16];
@@ -61,20 +50,24 @@ struct Field {
     const char* unit;
 };
 
+namespace At = Parameter_Offset;
+
 const Field PG_Fields[] = {
-    {"CAN bit rate", "can_bitrate", 0, " bit/s"},
-    {"CAN bit rate (copy)", "can_bitrate_copy", 4, " bit/s"},
-    {"Modbus baud rate", "modbus_baudrate", 8, " bit/s"},
-    {"Modbus parity", "modbus_parity", 12, ""},
-    {"Modbus time-out", "modbus_timeout_ms", 28, " ms"},
-    {"Modbus cyclic delay", "modbus_cyclic_delay_ms", 32, " ms"},
-    {"Request count", "request_count", 36, ""},
+    {"CAN bit rate", "can_bitrate", At::CAN_Bitrate, " bit/s"},
+    {"CAN bit rate (copy)", "can_bitrate_copy", At::CAN_Bitrate_2, " bit/s"},
+    {"Modbus baud rate", "modbus_baudrate", At::Ser_Baudrate, " bit/s"},
+    {"Modbus parity", "modbus_parity", At::Parity, ""},
+    {"Modbus time-out", "modbus_timeout_ms", At::Time_Out, " ms"},
+    {"Modbus cyclic delay", "modbus_cyclic_delay_ms", At::Delay_Cyclic, " ms"},
+    {"Request count", "request_count", At::Request_Count, ""},
 };
 
-// Offsets no step of the compiler sets.
+// Offsets no step of the compiler sets: the gaps between the fields and after them.
 bool Is_Reserved_PG(std::size_t offset)
 {
-    return (offset >= 16 && offset < 28) || (offset >= 40 && offset < 52) || (offset >= 72 && offset < 2044);
+    return (offset >= At::Parity + 4 && offset < At::Time_Out) ||
+           (offset >= At::Request_Count + 4 && offset < At::HB_Cob) ||
+           (offset >= At::Fields_End && offset < At::Checksum);
 }
 
 void Line(std::string& text, std::string_view label, const std::string& value)
@@ -100,9 +93,9 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     }
 
     for (const Field& f : PG_Fields) {
-        const std::uint32_t value = U32(b, f.offset);
+        const std::uint32_t value = Get_Le32(b, f.offset);
         std::string shown = std::to_string(value) + f.unit;
-        if (f.offset == 12) {
+        if (f.offset == At::Parity) {
             static const char* const parity[] = {"none", "odd", "even"};
             shown += value < 3 ? std::string(" (") + parity[value] + ")" : " (unknown)";
         }
@@ -111,21 +104,23 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     }
 
     std::string data_text, data_json;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < HB_Data_Bytes; ++i) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", b[56 + i]);
+        std::snprintf(hex, sizeof hex, "%02X", b[At::HB_Data + i]);
         data_text += (i ? " " : "") + std::string(hex);
-        data_json += (i ? "," : "") + std::to_string(b[56 + i]);
+        data_json += (i ? "," : "") + std::to_string(b[At::HB_Data + i]);
     }
-    Line(r.text, "Heartbeat COB-ID", COB_Text(U32(b, 52)));
+    const std::uint32_t hb_cob = Get_Le32(b, At::HB_Cob), hb_count = Get_Le32(b, At::HB_NByte),
+                        hb_time = Get_Le32(b, At::HB_Time);
+    Line(r.text, "Heartbeat COB-ID", COB_Text(hb_cob));
     Line(r.text, "Heartbeat data", data_text);
-    Line(r.text, "Heartbeat byte count", std::to_string(U32(b, 64)));
-    Line(r.text, "Heartbeat period", std::to_string(U32(b, 68)) + " ms");
-    r.json += ",\"heartbeat\":{" + COB_Json(U32(b, 52)) + ",\"data\":[" + data_json +
-              "],\"byte_count\":" + std::to_string(U32(b, 64)) + ",\"period_ms\":" + std::to_string(U32(b, 68)) + "}";
+    Line(r.text, "Heartbeat byte count", std::to_string(hb_count));
+    Line(r.text, "Heartbeat period", std::to_string(hb_time) + " ms");
+    r.json += ",\"heartbeat\":{" + COB_Json(hb_cob) + ",\"data\":[" + data_json +
+              "],\"byte_count\":" + std::to_string(hb_count) + ",\"period_ms\":" + std::to_string(hb_time) + "}";
 
     std::vector<std::size_t> nonzero;
-    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i)
+    for (std::size_t i = 0; i < At::Checksum; ++i)
         if (Is_Reserved_PG(i) && b[i] != 0) nonzero.push_back(i);
     r.json += ",\"reserved_nonzero\":[";
     if (!nonzero.empty()) {
@@ -144,7 +139,7 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     r.json += "]";
 
     const std::uint32_t sum = PG_Checksum(b);
-    const std::uint32_t stored = U32(b, PG_Image_Size - 4);
+    const std::uint32_t stored = Get_Le32(b, At::Checksum);
     r.ok = stored == sum;
     Line(r.text, "Checksum", std::to_string(stored) + " (" + Hex(stored, 8) + ")" +
                                  (r.ok ? ", correct" : ", WRONG: computed " + std::to_string(sum) + " (" + Hex(sum, 8) + ")"));
@@ -163,22 +158,26 @@ Image_Report Dump_Polls(std::string_view name, std::span<const std::uint8_t> b)
              ",\"records\":[";
     for (std::size_t i = 0; i < records; ++i) {
         const std::span<const std::uint8_t> rec = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
-        const int func = rec[9];
+        namespace R = Request_Offset;
+        const int func = rec[R::Func];
         const bool reserved_zero =
-            std::all_of(rec.begin() + 14, rec.begin() + 24, [](std::uint8_t x) { return x == 0; }) &&
-            std::all_of(rec.begin() + 28, rec.end(), [](std::uint8_t x) { return x == 0; });
-        r.text += "  " + std::to_string(i) + ": COB-ID " + COB_Text(U32(rec, 0)) + ", cycle " +
-                  std::to_string(U32(rec, 4)) + " ms, slave " + std::to_string(rec[8]) + ", function " +
-                  std::to_string(func) + " (" + std::string(Modbus_Function_Name(func)) + "), address " +
-                  std::to_string(U16(rec, 10)) + ", quantity " + std::to_string(U16(rec, 12)) +
-                  ", max errors " + std::to_string(U32(rec, 24)) +
+            std::all_of(rec.begin() + R::Reserved_1, rec.begin() + R::Max_Error, [](std::uint8_t x) { return x == 0; }) &&
+            std::all_of(rec.begin() + R::Reserved_2, rec.end(), [](std::uint8_t x) { return x == 0; });
+        const std::uint32_t cob = Get_Le32(rec, R::COB), cycle = Get_Le32(rec, R::CycTime),
+                            max_errors = Get_Le32(rec, R::Max_Error);
+        const std::uint16_t address = Get_Le16(rec, R::Address_Word), quantity = Get_Le16(rec, R::Quantity);
+        const int slave = rec[R::ID_Modbus];
+        r.text += "  " + std::to_string(i) + ": COB-ID " + COB_Text(cob) + ", cycle " + std::to_string(cycle) +
+                  " ms, slave " + std::to_string(slave) + ", function " + std::to_string(func) + " (" +
+                  std::string(Modbus_Function_Name(func)) + "), address " + std::to_string(address) + ", quantity " +
+                  std::to_string(quantity) + ", max errors " + std::to_string(max_errors) +
                   (reserved_zero ? "" : ", reserved bytes not zero") + "\n";
-        r.json += (i ? ",{" : "{") + std::string("\"index\":") + std::to_string(i) + "," + COB_Json(U32(rec, 0)) +
-                  ",\"cycle_ms\":" + std::to_string(U32(rec, 4)) + ",\"slave\":" + std::to_string(rec[8]) +
+        r.json += (i ? ",{" : "{") + std::string("\"index\":") + std::to_string(i) + "," + COB_Json(cob) +
+                  ",\"cycle_ms\":" + std::to_string(cycle) + ",\"slave\":" + std::to_string(slave) +
                   ",\"function\":" + std::to_string(func) +
                   ",\"function_name\":" + Json_String(Modbus_Function_Name(func)) +
-                  ",\"address\":" + std::to_string(U16(rec, 10)) + ",\"quantity\":" + std::to_string(U16(rec, 12)) +
-                  ",\"max_errors\":" + std::to_string(U32(rec, 24)) +
+                  ",\"address\":" + std::to_string(address) + ",\"quantity\":" + std::to_string(quantity) +
+                  ",\"max_errors\":" + std::to_string(max_errors) +
                   ",\"reserved_zero\":" + (reserved_zero ? "true" : "false") + "}";
     }
     r.json += "]";
@@ -209,9 +208,7 @@ std::optional<std::string> Polls_Size_Error(std::size_t size)
 
 std::uint32_t PG_Checksum(std::span<const std::uint8_t> image)
 {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < PG_Image_Size - 4; ++i) sum += image[i];
-    return sum;
+    return Byte_Sum(image.first(Parameter_Offset::Checksum));
 }
 
 Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size)

@@ -8,6 +8,7 @@
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,43 +37,6 @@ std::uint32_t Int64_Attribute(const pugi::xml_node& node, const char* name,
     Throw_Not_Integer(path, row, name, text);
 }
 
-class Image_Writer {
-public:
-    explicit Image_Writer(std::span<std::uint8_t> buffer) : buffer_(buffer) {}
-
-    void Byte(std::uint8_t value)
-    {
-        buffer_[length_++] = value;
-        sum_ += value;
-    }
-    void U16(std::uint16_t value)
-    {
-        Byte(static_cast<std::uint8_t>(value));
-        Byte(static_cast<std::uint8_t>(value >> 8));
-    }
-    void U32(std::uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<std::uint8_t>(value >> shift));
-    }
-    void Zeros(std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i) Byte(0);
-    }
-    template <std::size_t N>
-    void Bytes(const std::array<std::uint8_t, N>& bytes)
-    {
-        for (std::uint8_t b : bytes) Byte(b);
-    }
-
-    std::size_t Length() const { return length_; }
-    std::uint32_t Sum() const { return sum_; }
-
-private:
-    std::span<std::uint8_t> buffer_;
-    std::size_t length_ = 0;
-    std::uint32_t sum_ = 0;
-};
-
 std::string_view As_Chars(std::span<const std::uint8_t> bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -83,21 +47,6 @@ std::string_view As_Chars(std::span<const std::uint8_t> bytes)
 Compile_Files Configuration_Files(const std::filesystem::path& conf_dir)
 {
     return {conf_dir / "ParGen.xml", conf_dir / "var.xml", conf_dir / "var2.xml"};
-}
-
-std::uint32_t CAN_Bitrate_Of(std::int32_t CAN_Baud)
-{
-    static constexpr std::uint32_t rates[] = {10000, 20000, 50000, 62500, 100000,
-                                              125000, 250000, 500000, 800000};
-    if (CAN_Baud >= 0 && CAN_Baud < static_cast<std::int32_t>(std::size(rates))) return rates[CAN_Baud];
-    return 1000000;
-}
-
-std::uint32_t Ser_Baudrate_Of(std::int32_t Baudrate)
-{
-    static constexpr std::uint32_t rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    if (Baudrate >= 0 && Baudrate < static_cast<std::int32_t>(std::size(rates))) return rates[Baudrate];
-    return 9600;
 }
 
 void Bin_Compiler::Create_Bin(const Compile_Files& files)
@@ -233,43 +182,43 @@ bool Bin_Compiler::Read_Data_HB(std::int32_t count, std::string_view text)
 
 void Bin_Compiler::Make_PG()
 {
-    Image_Writer out(pg_image_);
+    namespace At = Parameter_Offset;
+    const std::span<std::uint8_t> out(pg_image_);
     const Param_Set& p = params_;
-    out.U32(p.CAN_Bitrate);
-    out.U32(p.CAN_Bitrate_2);
-    out.U32(p.Ser_Baudrate);
-    out.U32(p.Parity);
-    out.Zeros(12);                 // offsets 16..27
-    out.U32(p.Time_Out);
-    out.U32(p.Delay_Cyclic);
-    out.U32(p.N_Polls);
-    out.Zeros(12);                 // offsets 40..51
-    out.U32(p.HB_Cob);
-    out.Bytes(p.HB_Data);
-    out.U32(p.HB_NByte);
-    out.U32(p.HB_Time);
-    out.Zeros(PG_Image_Size - 4 - out.Length());   // offsets 72..2043
-    const std::uint32_t checksum = out.Sum();
-    out.U32(checksum);
-    pg_length_ = out.Length();
+    pg_image_.fill(0);
+    Put_Le32(out, At::CAN_Bitrate, p.CAN_Bitrate);
+    Put_Le32(out, At::CAN_Bitrate_2, p.CAN_Bitrate_2);
+    Put_Le32(out, At::Ser_Baudrate, p.Ser_Baudrate);
+    Put_Le32(out, At::Parity, p.Parity);
+    Put_Le32(out, At::Time_Out, p.Time_Out);
+    Put_Le32(out, At::Delay_Cyclic, p.Delay_Cyclic);
+    Put_Le32(out, At::Request_Count, p.N_Polls);
+    Put_Le32(out, At::HB_Cob, p.HB_Cob);
+    std::copy(p.HB_Data.begin(), p.HB_Data.end(), out.begin() + At::HB_Data);
+    Put_Le32(out, At::HB_NByte, p.HB_NByte);
+    Put_Le32(out, At::HB_Time, p.HB_Time);
+    Put_Le32(out, At::Checksum, Byte_Sum(out.first(At::Checksum)));
+    pg_length_ = PG_Image_Size;
 }
 
 void Bin_Compiler::Make_Polls()
 {
-    Image_Writer out(polls_image_);
+    namespace At = Request_Offset;
+    polls_image_.fill(0);
     for (std::uint32_t i = 0; i < params_.N_Polls; ++i) {
         const TPollRec& rec = polls_[i];
-        out.U32(rec.COB);
-        out.U32(rec.CycTime);
-        out.Byte(rec.ID_Modbus);
-        out.Byte(rec.Func);
-        out.U16(rec.Address_Word);
-        out.U16(rec.Quantity);
-        out.Bytes(rec.Reserved_1);
-        out.U32(rec.Max_Error);
-        out.Bytes(rec.Reserved_2);
+        const std::span<std::uint8_t> out = std::span(polls_image_).subspan(i * Poll_Record_Size, Poll_Record_Size);
+        Put_Le32(out, At::COB, rec.COB);
+        Put_Le32(out, At::CycTime, rec.CycTime);
+        out[At::ID_Modbus] = rec.ID_Modbus;
+        out[At::Func] = rec.Func;
+        Put_Le16(out, At::Address_Word, rec.Address_Word);
+        Put_Le16(out, At::Quantity, rec.Quantity);
+        std::copy(rec.Reserved_1.begin(), rec.Reserved_1.end(), out.begin() + At::Reserved_1);
+        Put_Le32(out, At::Max_Error, rec.Max_Error);
+        std::copy(rec.Reserved_2.begin(), rec.Reserved_2.end(), out.begin() + At::Reserved_2);
     }
-    polls_length_ = out.Length();
+    polls_length_ = params_.N_Polls * Poll_Record_Size;
 }
 
 void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const

@@ -1,6 +1,8 @@
 #pragma once
 // The configuration compiler: reads ParGen.xml, var.xml and var2.xml of a configuration
 // and builds the device images bank_PG.bin (parameters) and bank_Polls.bin (requests).
+#include "Byte_Layout.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +12,8 @@
 #include <string_view>
 
 inline constexpr int Max_Polls = 1024;
-inline constexpr std::size_t PG_Image_Size = 2048;
-inline constexpr std::size_t Poll_Record_Size = 32;
-inline constexpr std::uint32_t COB_29_Bit = 0x80000000u;
+inline constexpr std::size_t PG_Image_Size = Parameter_Image_Bytes;
+inline constexpr std::size_t Poll_Record_Size = Request_Record_Bytes;
 
 struct TPollRec {
     std::uint32_t COB = 0;           // bit 31 set for a 29-bit identifier
@@ -50,10 +51,6 @@ struct Compile_Files {
 
 // The three files of the configuration folder `conf_dir`.
 Compile_Files Configuration_Files(const std::filesystem::path& conf_dir);
-
-// CAN bit rate of a CAN_Baud index and Modbus baud rate of a Baudrate index.
-std::uint32_t CAN_Bitrate_Of(std::int32_t CAN_Baud);
-std::uint32_t Ser_Baudrate_Of(std::int32_t Baudrate);
 
 // Fixed storage for one compile; every Create_Bin rebuilds it from scratch. Errors throw
 // std::runtime_error with a text naming the file (and the row and attribute).

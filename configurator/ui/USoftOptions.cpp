@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "Language_List.h"
-#include "UStruttoreFirmWare.h"
 #include "Version_Check.h"
 #include "Version_Client.h"
 #include "Window_Parts.h"
@@ -27,10 +26,10 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int top)
 
 } // namespace
 
-TFSoftOptions::TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main)
-    : QDialog(main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TFSoftOptions::TFSoftOptions(App_Context& app, Version_Client* http, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     , app_(app)
-    , main_(main)
+    , http_(http)
 {
     setObjectName("FSoftOptions");
     setModal(true);
@@ -224,7 +223,7 @@ void TFSoftOptions::LangClick(int slot)
     std::string language = name;
     const std::optional<std::string> skipped = Rebuild_Catalogue(app_.catalogue, Language_Dirs(app_.state), language);
     app_.Texts_Language = language;
-    main_->Change_Language();
+    emit Language_Changed();
     Update_Lang_Page(Show_Page);
     if (skipped) App_Dialogs().Error(this, Q(*skipped));
 }
@@ -240,7 +239,7 @@ void TFSoftOptions::Btn_OKClick()
     app_.state.Language = Language_In_Use.toStdString();
     app_.state.Enable_Internet = CB_En_Con->isChecked();
     app_.state.Enable_Update = CB_Update->isChecked();
-    main_->Set_Update_Timer(Version_Check_Enabled(app_.state));
+    emit Version_Check_Changed(Version_Check_Enabled(app_.state));
     app_.state.Jump_Field_Tables = CB_Soft_Set_Jump_Table->isChecked();
     app_.state.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
     accept();
@@ -248,7 +247,7 @@ void TFSoftOptions::Btn_OKClick()
 
 bool TFSoftOptions::Check_Version()
 {
-    return Is_Newer_Version(main_->HTTP1()->Get(Q(Version_Query_Address())).toStdString());
+    return Is_Newer_Version(http_->Get(Q(Version_Query_Address())).toStdString());
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick()

@@ -1,5 +1,7 @@
 #pragma once
 // The software options: language, internet connection with the version check, table editing.
+// It announces what the main window must follow (a language picked, the version check turned
+// on or off) and knows nothing of that window.
 #include "App_Context.h"
 
 #include <QDialog>
@@ -33,12 +35,13 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class Clickable_Label;
-class TFStruttoreFirmWare;
+class Version_Client;
 
 class TFSoftOptions : public QDialog {
     Q_OBJECT
 public:
-    TFSoftOptions(App_Context& app, TFStruttoreFirmWare* main);
+    // `http` asks for the latest version; `parent` owns the window.
+    TFSoftOptions(App_Context& app, Version_Client* http, QWidget* parent);
     void Set_Lang();
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
@@ -70,6 +73,12 @@ public:
     Clickable_Label* I_L[6];
     Clickable_Label* L_L[6];
 
+signals:
+    // A language was picked: the texts of the other windows follow at once.
+    void Language_Changed();
+    // OK was pressed: whether the periodic version check runs now.
+    void Version_Check_Changed(bool enabled);
+
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
 
@@ -77,7 +86,7 @@ private:
     void Fit_Layout();
 
     App_Context& app_;
-    TFStruttoreFirmWare* main_;
+    Version_Client* http_;
     QWidget* P_Title;
     QLabel* L_SW_Desc;
     QWidget* TS_Language;

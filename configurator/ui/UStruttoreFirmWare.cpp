@@ -149,7 +149,9 @@ void TFStruttoreFirmWare::Create_Windows()
     FNew_Project = new TFNew_Project(app_, this);
     FOpenConf = new TFOpenConf(app_, this);
     FAbout = new TFAbout(app_, this);
-    FSoftOptions = new TFSoftOptions(app_, this);
+    FSoftOptions = new TFSoftOptions(app_, http_, this);
+    connect(FSoftOptions, &TFSoftOptions::Language_Changed, this, &TFStruttoreFirmWare::Change_Language);
+    connect(FSoftOptions, &TFSoftOptions::Version_Check_Changed, this, &TFStruttoreFirmWare::Set_Update_Timer);
     FParGen = new TFParGen(app_, this);
     FCOB_Request_824 = new TFCOB_Request_824(app_, this);
     FCOB_Setting_824 = new TFCOB_Setting_824(app_, this);

@@ -3,7 +3,7 @@
 #include "Program_Options.h"
 #include "Project_Version.h"
 #include "Signal_Close.h"
-#include "Struttor_Application.h"
+#include "Guarded_Application.h"
 #include "Struttor_Options.h"
 #include "UStruttoreFirmWare.h"
 #include "Workspace.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     }
 
     int qt_argc = 1; // our options are read; none is meant for Qt
-    Struttor_Application app(qt_argc, argv);
+    Guarded_Application app(qt_argc, argv, QStringLiteral("Struttor"), QStringLiteral("struttor"));
     Signal_Close signal_close;
     App_Context context;
     context.System_Locale = QLocale::system().name().toStdString();

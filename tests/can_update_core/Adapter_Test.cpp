@@ -1,4 +1,8 @@
+// The text adapter: the lines it writes for the session's frames and commands, its pauses, and
+// how it reads the adapter's reports back into frames and ends an answer.
+#include "Adapter_Protocol.h"
 #include "Fake_Link.h"
+#include "Hex_Digits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,44 +10,58 @@
 
 namespace {
 std::string Frame(const char* id, const char* data) { return std::string("SEND_PACKET=") + id + data + "08\r\n"; }
+
+// What the adapter said, as the port read it.
+struct Received_Text : Port_Trace {
+    std::string Text;
+    void Received(std::string_view bytes) override { Text += bytes; }
+};
+
+std::string Digits(const std::array<std::uint8_t, 8>& data)
+{
+    std::string s;
+    for (std::uint8_t b : data) s += Hex_Digits(b, 2);
+    return s;
+}
 }
 
 TEST(Adapter, MessageOf14CharactersIsTwoDataFramesAndEndFrame)
 {
     Session_Rig rig;
-    rig.Adapter.SendCanMessage("00000000500000");
+    rig.Session.SendReadCommand(0x68000, 16);  // 00068000030010
     std::vector<std::string> expected = {
-        Frame("22055000", "3030303030303030"),
-        Frame("22055008", "3030303530303030"),  // "500000" and two '0' fillers
+        Frame("22055000", "3630303030303038"),  // "00068000" as c4 c3 c2 c1 c8 c7 c6 c5
+        Frame("22055008", "3030333030303031"),  // "030010" and two '0' fillers
         Frame("220559FE", "3034313030303030"),  // reads back as 01400000
     };
     EXPECT_EQ(rig.Link->Writes, expected);
     for (const std::string& w : rig.Link->Writes) EXPECT_EQ(w.size(), 40u);
-    EXPECT_EQ(rig.Pacer.Total_Ms, 30);  // 10 ms per frame plus 10 ms before the end frame
+    EXPECT_EQ(rig.Pacer.Total_Ms, 30);  // 10 ms after each data frame plus 10 ms before the end frame
 }
 
 TEST(Adapter, MessageOf144CharactersIsEighteenDataFrames)
 {
     Session_Rig rig;
-    std::string text;
-    for (int i = 0; i < 144; ++i) text += "0123456789ABCDEF"[i % 16];
-    rig.Adapter.SendCanMessage(text);
+    std::uint8_t data[64];
+    for (int i = 0; i < 64; ++i) data[i] = static_cast<std::uint8_t>(0x89 + i);
+    rig.Session.SendWriteCommand(0x50000, data, 64, Boot_Command::Write_Data);
     ASSERT_EQ(rig.Link->Writes.size(), 19u);
     EXPECT_EQ(rig.Link->Writes[17].substr(0, 20), "SEND_PACKET=22055088");
     EXPECT_EQ(rig.Link->Writes[18], Frame("220559FE", "3034343130303030"));  // 14400000
-    // Frame 1 carries characters 9..16 = "89ABCDEF" as c4 c3 c2 c1 c8 c7 c6 c5.
-    EXPECT_EQ(rig.Link->Writes[1], Frame("22055008", "4241393846454443"));
+    // Frame 1 carries characters 9..16 = "02004089" as c4 c3 c2 c1 c8 c7 c6 c5.
+    EXPECT_EQ(rig.Link->Writes[1], Frame("22055008", "3030323039383034"));
+    EXPECT_EQ(rig.Pacer.Total_Ms, 190);
 }
 
 TEST(Adapter, CharacterArrangementInFrameData)
 {
-    EXPECT_EQ(Chars_To_Data({'0', '0', '0', '0', '0', '0', '0', '0'}), "3030303030303030");
-    EXPECT_EQ(Chars_To_Data({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}), "4443424148474645");
-    auto back = Data_To_Chars("4443424148474645");
-    ASSERT_TRUE(back);
-    EXPECT_EQ(std::string(back->data(), 8), "ABCDEFGH");
-    EXPECT_FALSE(Data_To_Chars("444342414847464"));   // short
-    EXPECT_FALSE(Data_To_Chars("44434241484746ZZ"));  // not hexadecimal
+    EXPECT_EQ(Digits(Chars_To_Data({'0', '0', '0', '0', '0', '0', '0', '0'})), "3030303030303030");
+    EXPECT_EQ(Digits(Chars_To_Data({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'})), "4443424148474645");
+    const Frame_Chars back = Data_To_Chars({0x44, 0x43, 0x42, 0x41, 0x48, 0x47, 0x46, 0x45});
+    EXPECT_EQ(std::string(back.data(), 8), "ABCDEFGH");
+    EXPECT_EQ(Send_Packet_Command(End_Frame(14)), "SEND_PACKET=220559FE303431303030303008");
+    EXPECT_EQ(Send_Packet_Command(Boot_Request_Frame()), "SEND_PACKET=220559FF424F4F54424F4F5408");
+    EXPECT_EQ(Send_Packet_Command(Wake_Frame()), "SEND_PACKET=2FFFFFFF000000000000000008");
 }
 
 TEST(Adapter, BitRateTable)
@@ -58,15 +76,45 @@ TEST(Adapter, BitRateTable)
         {11, "000F4240", "1 Mbit/s"}, {12, "0003D090", ""},          {-1, "0003D090", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Baud_Rate_Command(Bit_Rate_Of(c.Index)), std::string("BAUDRATE_CAN=") + c.Digits) << c.Index;
+        EXPECT_EQ(Baud_Rate_Command(Adapter_Rate_Of(c.Index)), std::string("BAUDRATE_CAN=") + c.Digits) << c.Index;
         EXPECT_EQ(BitRateName(c.Index), c.Name) << c.Index;
+    }
+}
+
+TEST(Adapter, RateItCannotBeSetToIsRefusedBeforeAnythingIsSent)
+{
+    Session_Rig rig;
+    for (std::uint32_t rate : {5000u, 10000u, 123456u, 0u}) {
+        EXPECT_THROW(rig.Adapter->Set_Bit_Rate(rate), LinkError) << rate;
+        EXPECT_THROW(rig.Adapter->Start(rate), LinkError) << rate;
+    }
+    EXPECT_TRUE(rig.Link->Writes.empty());
+    rig.Adapter->Set_Bit_Rate(62500);
+    EXPECT_EQ(rig.Link->Writes, (std::vector<std::string>{"BAUDRATE_CAN=0000F424\r\n"}));
+    EXPECT_EQ(rig.Pacer.Total_Ms, Rate_Switch_Pause_Ms);
+}
+
+TEST(Adapter, WriteTheAdapterDoesNotTakeEndsTheExchange)
+{
+    // A byte link whose writes time out, as an adapter that has stopped taking commands.
+    struct Stuck_Link : Fake_Link {
+        using Fake_Link::Fake_Link;
+        int Write(const char*, std::size_t) override { return -1; }
+    };
+    Counting_Pacer pacer;
+    Text_Adapter adapter(std::make_unique<Stuck_Link>(pacer), pacer);
+    try {
+        adapter.Send(Wake_Frame());
+        FAIL() << "the lost write went unnoticed";
+    } catch (const LinkError& e) {
+        EXPECT_STREQ(e.what(), "Write error (the adapter took nothing for 2000 ms) ");
     }
 }
 
 TEST(Adapter, SetUpSequenceAndLongestLine)
 {
     Session_Rig rig;
-    rig.Adapter.Set_Up_Adapter(Bit_Rate_Of(1));
+    rig.Adapter->Start(Adapter_Rate_Of(1));
     const auto& w = rig.Link->Writes;
     ASSERT_EQ(w.size(), 6u);
     EXPECT_EQ(w[0], "DISABLE BIN MODE\r\n");
@@ -83,76 +131,81 @@ TEST(Adapter, SendLineDropsEarlierAdapterOutput)
     Session_Rig rig;
     rig.Link->Arrived = "OK\r\nERROR\r\n";
     rig.Link->Incoming = {"PR=220559FF 4F2E4B2E30303030 08\r\n"};
-    rig.Adapter.SendLine("ENABLE CAN RXTX");
+    rig.Adapter->SendLine("ENABLE CAN RXTX");
     EXPECT_TRUE(rig.Link->Arrived.empty());
     EXPECT_TRUE(rig.Link->Incoming.empty());
 }
 
-TEST(Adapter, ReportScanSkipsForeignIdentifiersAndTakesSpacesAfterPrefix)
+TEST(Adapter, ReportsAreReadAsFramesAndSpacesAfterThePrefixTaken)
 {
-    std::string text = "junk PR=220559FE 3034313030303030 08\r\nPR=  220559FF 3030303130303030 08\r\n"
-                       "PR=12345678 4141414141414141 08\r\nPR=220559FF 4F2E4B2E20202020 08\r\n";
-    std::vector<std::string> seen;
-    int reports = Scan_Reports(text, [&](const Report& r) {
-        seen.push_back(r.Chars ? std::string(r.Chars->data(), 8) : "?");
-        return true;
-    });
-    EXPECT_EQ(reports, 4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"10000000", ".K.O    "}));
+    const std::string text = "junk PR=220559FE 3034313030303030 08\r\nPR=  220559FF 3030303130303030 08\r\n"
+                             "PR=12345678 4141414141414141 08\r\nPR=220559ff 4F2E4B2E20202020 08\r\n";
+    const std::vector<Received_Frame> frames = Read_Reports(text);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].Frame.Id, 0x220559FEu);
+    EXPECT_EQ(frames[1].Frame.Id, 0x220559FFu);
+    EXPECT_EQ(Digits(frames[1].Frame.Data), "3030303130303030");
+    EXPECT_EQ(frames[2].Frame.Id, 0x12345678u);
+    EXPECT_FALSE(frames[3].Id_Read);  // the adapter writes identifiers in upper case
+    EXPECT_TRUE(frames[3].Data_Read);
 }
 
 TEST(Adapter, ReportEndsWithItsLine)
 {
     // Data on the next line is not this report's: judged on whole lines before the rest
-    // arrived, the reply must read the same as after.
-    std::vector<bool> good;
-    Scan_Reports("PR=220559FF\r3332313037363534 08\r\nPR=\r\n220559FF 3030303030303030 08\r\n",
-                 [&](const Report& r) {
-                     good.push_back(r.Chars.has_value());
-                     return true;
-                 });
-    EXPECT_EQ(good, (std::vector<bool>{false}));
+    // arrived, the answer must read the same as after.
+    const std::vector<Received_Frame> frames =
+        Read_Reports("PR=220559FF\r3332313037363534 08\r\nPR=\r\n220559FF 3030303030303030 08\r\n");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].Id_Read);
+    EXPECT_FALSE(frames[0].Data_Read);
+    EXPECT_FALSE(frames[1].Id_Read);
+    EXPECT_FALSE(frames[1].Data_Read);
 }
 
-TEST(Adapter, CollectReplyEndsOnItsRuleTheQuietLineOrTheTimeOut)
+TEST(Adapter, AnswerEndsOnItsRuleTheQuietLineOrTheTimeOut)
 {
-    const auto never = [](std::string_view) { return Verdict::Undecided; };
-    const auto on_ok = [](std::string_view t) { return t.find("OK\r\n") != t.npos ? Verdict::Yes : Verdict::Undecided; };
+    const auto never = [](std::span<const Received_Frame>) { return Verdict::Undecided; };
+    const std::string ok = "PR=220559FF 2E4B2E4F20202020 08\r\n";  // "O.K.    "
     struct Case {
         const char* What;
         std::deque<std::string> Incoming;
-        End_Rule Rule;
-        std::size_t Cap;
+        Reply_Rule Rule;
         int Timeout_Ms;
-        std::string Expected;
+        std::string Taken;    // what the adapter said, as far as the answer took it in
+        std::size_t Frames;   // the reports in it
         long long Paused_Ms;  // the counting pacer's total: the polls that found nothing
     } cases[] = {
         {"pieces less than two polls apart are joined; two empty polls end it",
-         {"PR=220559FF 30", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"},
-         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 20},
+         {"PR=220559FF 30", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "PR=late"}, {never, 2}, 1000,
+         "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 2, 20},
         {"pieces that came a poll apart earn a longer wait: three empty polls end it",
-         {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "", "PR=late"},
-         {never, 2}, 10000, 1000, "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 40},
-        {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 2556, 1000, "OK", 10},
-        {"the rule ends it as soon as the whole line is in", {"O", "K\r", "\n", "late"}, {on_ok, 2}, 10000, 1000,
-         "OK\r\n", 0},
-        {"an exact rule's yes stands once the line stays quiet a moment", {"O", "K\r\n", "", "late"},
-         {on_ok, 2, true}, 10000, 1000, "OK\r\n", Confirm_Quiet_Ms},
-        {"an exact rule hears out what follows its yes", {"OK\r\n", "PR=", "", "late"}, {on_ok, 2, true}, 10000,
-         1000, "OK\r\nPR=", Confirm_Quiet_Ms},
-        {"output beyond the cap is dropped, and a full reply ends there", {"0123456789", "", ""}, {never, 2}, 4, 1000,
-         "0123", 0},
-        {"nothing at all: empty once the time-out has passed", {}, {never, 2}, 10000, 250, "", 250},
+         {"PR=220559FF 30", "", "3030303030303030 08\r\nPR=2205", "59FF 31", "", "", "", "PR=late"}, {never, 2}, 1000,
+         "PR=220559FF 303030303030303030 08\r\nPR=220559FF 31", 2, 40},
+        {"one empty poll ends it when the rule says so", {"OK", "", "late"}, {never, 1}, 1000, "OK", 0, 10},
+        {"the rule ends it as soon as the whole report is in", {ok.substr(0, 20), ok.substr(20), "late"},
+         {Ack_Verdict, 2}, 1000, ok, 1, 0},
+        {"an exact rule's yes stands once the line stays quiet a moment", {ok.substr(0, 5), ok.substr(5), "", "late"},
+         {Ack_Verdict, 2, true}, 1000, ok, 1, Confirm_Quiet_Ms},
+        {"an exact rule hears out what follows its yes", {ok, "PR=", "", "late"}, {Ack_Verdict, 2, true}, 1000,
+         ok + "PR=", 2, Confirm_Quiet_Ms},
+        {"a line that never falls quiet ends at the most frames listened for", {ok + ok + ok, "", ""},
+         {never, 2, false, false, 2}, 1000, ok + ok + ok, 3, 0},
+        {"nothing at all: none once the time-out has passed", {}, {never, 2}, 250, "", 0, 250},
     };
     for (const Case& c : cases) {
         Session_Rig rig;
+        Received_Text said;
+        rig.Adapter->Set_Trace(&said);
         rig.Link->Incoming = c.Incoming;
-        EXPECT_EQ(rig.Adapter.Collect_Reply(c.Rule, c.Cap, c.Timeout_Ms), c.Expected) << c.What;
+        const Reply reply = rig.Adapter->Receive(c.Rule, c.Timeout_Ms);
+        EXPECT_EQ(said.Text, c.Taken) << c.What;
+        EXPECT_EQ(reply.Frames.size(), c.Frames) << c.What;
         EXPECT_EQ(rig.Pacer.Total_Ms, c.Paused_Ms) << c.What;
     }
 }
 
-TEST(Adapter, ReadReplyFromSplitReportsStandsOnceTheLineFallsQuiet)
+TEST(Adapter, ReadAnswerFromSplitReportsStandsOnceTheLineFallsQuiet)
 {
     Session_Rig rig;
     // Bytes 12 34 56 78 are the characters "12345678" -> data digits of "4321" "8765".
@@ -166,4 +219,25 @@ TEST(Adapter, ReadReplyFromSplitReportsStandsOnceTheLineFallsQuiet)
     // Another identifier's report after the last frame is heard out; a quiet moment ends it.
     EXPECT_EQ(rig.Link->Incoming.size(), 1u);
     EXPECT_EQ(rig.Pacer.Total_Ms, Confirm_Quiet_Ms);
+}
+
+TEST(Adapter, FramesAreShownToTheTrace)
+{
+    struct Frames : Port_Trace {
+        std::vector<Can_Frame> Sent, Received;
+        void Frame_Sent(const Can_Frame& f) override { Sent.push_back(f); }
+        void Frame_Received(const Can_Frame& f) override { Received.push_back(f); }
+    } seen;
+    Session_Rig rig;
+    rig.Adapter->Set_Trace(&seen);
+    rig.Link->Attach_Device();
+    ASSERT_EQ(rig.Session.SearchDevice(8, std::atomic<bool>{false}), 8);
+    // Three wake frames, the boot request and the identify message's three frames.
+    ASSERT_EQ(seen.Sent.size(), 7u);
+    EXPECT_EQ(seen.Sent[3], Boot_Request_Frame());
+    EXPECT_EQ(seen.Sent[6], End_Frame(14));
+    // The adapter's report of the end frame, then the boot loader's answer.
+    ASSERT_EQ(seen.Received.size(), 2u);
+    EXPECT_EQ(seen.Received[1].Id, Id_Boot_Loader);
+    EXPECT_EQ(std::string(Data_To_Chars(seen.Received[1].Data).data(), 8), "BL20958 ");
 }

@@ -46,7 +46,7 @@ struct Auto_Rig {
         auto link = std::make_unique<Fake_Link>(Pacer);
         Link = link.get();
         Device = &Link->Attach_Device(options);
-        Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
+        Worker = std::make_unique<TUSB_CAN>(std::make_unique<Text_Adapter>(std::move(link), Pacer), Pacer);
         Write_Bytes(Dir / "fw.sim", Pattern_Bytes(300, 1));
         std::filesystem::create_directory(Dir.Path / "proj");
         Write_Bytes(Dir / "proj/bank_PG.bin", Parameter_Image(3));
@@ -223,7 +223,7 @@ TEST(AutoRun, OutcomeIsTheFirstFailure)
         std::function<void(Auto_Rig&)> Prepare;
         std::vector<std::string> Args;  // index FW FR PW PR
         Exit_Code Outcome;
-        bool Raises;
+        bool Ends_On_Link;  // the port or the adapter failed: the run ends with its text in Error
     } cases[] = {
         {"all OK", {}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::OK, false},
         {"no device", {.Silent = true}, {}, {"8", "FW", "FR", "PW", "PR"}, Exit_Code::No_Device, false},
@@ -251,16 +251,13 @@ TEST(AutoRun, OutcomeIsTheFirstFailure)
         if (c.Prepare) c.Prepare(rig);
         std::vector<std::string> args = rig.Args(c.Args[0].c_str(), c.Args[1].c_str(), c.Args[2].c_str(),
                                                  c.Args[3].c_str(), c.Args[4].c_str());
-        if (c.Raises) {
-            EXPECT_THROW(rig.Run(args), LinkError);
-        } else {
-            Auto_Run_Result r = rig.Run(args);
-            EXPECT_EQ(r.Outcome, c.Outcome);
-            EXPECT_EQ(r.Success, c.Outcome == Exit_Code::OK);
-        }
+        const Auto_Run_Result r = rig.Run(args);
+        EXPECT_EQ(r.Outcome, c.Outcome);
+        EXPECT_EQ(r.Success, c.Outcome == Exit_Code::OK);
+        EXPECT_EQ(r.Error.empty(), !c.Ends_On_Link) << r.Error;
         ASSERT_EQ(rig.Host.Ended.size(), 1u);
         EXPECT_EQ(rig.Host.Ended[0].Outcome, c.Outcome);
-        EXPECT_EQ(rig.Host.Ended[0].Error.empty(), !c.Raises);
+        EXPECT_EQ(rig.Host.Ended[0].Error, r.Error);
         // Only a device that answered has a bit rate, and the host heard it before INIT went OK.
         const bool found = rig.Host.Ended[0].Init == Init_Status::OK;
         EXPECT_EQ(rig.Host.Found, found ? std::vector<int>{8} : std::vector<int>{});
@@ -271,12 +268,10 @@ TEST(AutoRun, PortThatCannotBeOpenedStopsTheRunWithItsReason)
 {
     Auto_Rig rig;
     rig.Link->Open_Error = "Cannot open serial port /dev/ttyFAKE0: permission denied";
-    try {
-        rig.Run(rig.Args("8", "FW", "NO", "NO", "NO"));
-        FAIL() << "no error raised";
-    } catch (const LinkError& e) {  // the port failed, as when the adapter goes away
-        EXPECT_STREQ(e.what(), "Cannot open serial port /dev/ttyFAKE0: permission denied");
-    }
+    // The port failed, as when the adapter goes away.
+    const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "NO", "NO", "NO"));
+    EXPECT_EQ(r.Outcome, Exit_Code::Link_Failed);
+    EXPECT_EQ(r.Error, "Cannot open serial port /dev/ttyFAKE0: permission denied");
     EXPECT_EQ(rig.Host.Lines.back(), "010");
 }
 
@@ -425,7 +420,9 @@ TEST(AutoRun, LineThatDropsDuringTheReadBackLeavesNoCopyAndNoStartedDevice)
 {
     Auto_Rig rig;
     rig.Link->Fail_After_Reads = 2;
-    EXPECT_THROW(rig.Run(rig.Args("8", "FW", "FR", "PW", "PR")), LinkError);
+    const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+    EXPECT_EQ(r.Outcome, Exit_Code::Link_Failed);
+    EXPECT_EQ(r.Error, "Write error (Error: 5) ");
     EXPECT_TRUE(rig.No_Copies_Left());
     EXPECT_EQ(rig.Host.Lines.back(), "151");  // the read-back that was cut short shows "Error"
     ASSERT_FALSE(rig.Host.Failures.empty());

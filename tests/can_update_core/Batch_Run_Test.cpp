@@ -99,12 +99,12 @@ struct Batch_Rig {
     {
         std::istringstream in(input);
         std::ostringstream err;
-        const Link_Maker links = [this]() -> std::unique_ptr<CanLink> {
+        const Port_Maker ports = [this](::Pacer& pacer) -> std::unique_ptr<Can_Port> {
             auto link = std::make_unique<Kept_Link>(Pacer, Kept);
             Device = &link->Attach_Device(Devices[std::min<std::size_t>(Opened++, Devices.size() - 1)]);
-            return link;
+            return std::make_unique<Text_Adapter>(std::move(link), pacer);
         };
-        const int code = Run_Batch(s, {in, out, err}, links, Pacer);
+        const int code = Run_Batch(s, {in, out, err}, ports, Pacer);
         Err = err.str();
         return code;
     }

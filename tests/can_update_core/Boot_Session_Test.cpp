@@ -1,4 +1,6 @@
+#include "Adapter_Protocol.h"
 #include "Fake_Link.h"
+#include "Hex_Digits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@ std::string Answer(const char* chars8)
 {
     Frame_Chars c;
     std::copy(chars8, chars8 + 8, c.begin());
-    return "PR=220559FF " + Chars_To_Data(c) + " 08\r\n";
+    std::string digits;
+    for (std::uint8_t b : Chars_To_Data(c)) digits += Hex_Digits(b, 2);
+    return "PR=220559FF " + digits + " 08\r\n";
 }
 const std::atomic<bool> Never_Stop{false};
 const std::string Echo = "PR=220559FE 3034313030303030 08\r\n";
@@ -33,8 +37,9 @@ TEST(BootSession, IdentifyRule)
         {Echo + "PR=12345678 3030303030303030 08\r\n", Verdict::No},  // second report from elsewhere
         {"", Verdict::Undecided},
         {"OK\r\nOK\r\n", Verdict::Undecided},
+        {Answer("BL20958 "), Verdict::Yes},  // an interface that does not report what it sent
     };
-    for (const Case& c : cases) EXPECT_EQ(Identify_Verdict(c.Text), c.Expected) << c.Text;
+    for (const Case& c : cases) EXPECT_EQ(Identify_Verdict(Read_Reports(c.Text)), c.Expected) << c.Text;
 }
 
 TEST(BootSession, SearchAtFixedRateSendsSetUpBootRequestAndIdentify)
@@ -77,7 +82,7 @@ class Watching_Pacer : public Pacer {
 public:
     void Sleep(int) override
     {
-        if (Worker && (Seen.empty() || Seen.back() != Worker->SearchTrying.load())) Seen.push_back(Worker->SearchTrying);
+        if (Worker && (Seen.empty() || Seen.back() != Worker->Search_Trying())) Seen.push_back(Worker->Search_Trying());
     }
     TUSB_CAN* Worker = nullptr;
     std::vector<int> Seen;
@@ -87,18 +92,18 @@ public:
 TEST(BootSession, SearchSaysWhichRateItTries)
 {
     Watching_Pacer pacer;
-    auto link = std::make_unique<Fake_Link>(pacer);
+    Fake_Link* link = nullptr;
+    TUSB_CAN worker(Fake_Adapter(pacer, link), pacer);
     link->Attach_Device({.App_Rate = 125000});
     link->Open("/dev/fake");
-    TUSB_CAN worker(std::move(link), pacer);
     pacer.Worker = &worker;
-    ASSERT_EQ(worker.StartSearch(0), 1);
+    ASSERT_TRUE(worker.StartSearch(0).Started());
     worker.Serve_One_Pass();
-    EXPECT_EQ(worker.SearchResult, 7);
+    EXPECT_EQ(worker.Result().Found_Index, 7);
     // 0 while the adapter is set up, then 20000 .. 125000 in turn; 0 again once it has ended.
     EXPECT_EQ(pacer.Seen, (std::vector<int>{0, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(worker.SearchTrying, 0);
-    EXPECT_EQ(worker.Request, Idle);
+    EXPECT_EQ(worker.Search_Trying(), 0);
+    EXPECT_TRUE(worker.Is_Idle());
 }
 
 TEST(BootSession, SearchFailures)

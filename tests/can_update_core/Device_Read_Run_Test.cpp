@@ -55,7 +55,7 @@ struct Read_Rig {
         auto link = std::make_unique<Fake_Link>(Pacer);
         Link = link.get();
         Device = &Link->Attach_Device(options);
-        Worker = std::make_unique<TUSB_CAN>(std::move(link), Pacer);
+        Worker = std::make_unique<TUSB_CAN>(std::make_unique<Text_Adapter>(std::move(link), Pacer), Pacer);
         Load(0x8000, Firmware);
         Load(0x78100, Record_Of(Firmware));
         Load(0x68000, Pg);
@@ -260,7 +260,7 @@ TEST(Read, ImagesReplaceTheOldPairTogetherOrNotAtAll)
     Read_Rig rig;
     rig.Old_Read();
     rig.Link->Fail_After_Reads = 33 + 1;
-    EXPECT_THROW(rig.Read(), LinkError);
+    EXPECT_EQ(rig.Read().Outcome, Exit_Code::Link_Failed);
     EXPECT_EQ(rig.Out_Folder(), (std::map<std::string, std::string>{{"bank_PG.bin", Read_Rig::Old("bank_PG.bin")},
                                                                     {"bank_Polls.bin", Read_Rig::Old("bank_Polls.bin")},
                                                                     {"firmware.bin", Read_Rig::Old("firmware.bin")}}));

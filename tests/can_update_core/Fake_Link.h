@@ -1,13 +1,14 @@
 #pragma once
-// An in-memory adapter for the engine's tests: records every write, delivers scripted
-// output one chunk per poll ("" is a poll that finds nothing), and can put the
-// simulated device behind itself. Its pacer only adds up the pauses.
-#include "Adapter_Link.h"
+// An in-memory adapter for the engine's tests: a byte link that records every write, delivers
+// scripted output one chunk per poll ("" is a poll that finds nothing), and can put the
+// simulated adapter and device behind itself. Its pacer only adds up the pauses.
 #include "Boot_Session.h"
 #include "Link.h"
-#include "UUSB_CAN.h"
 #include "Pacer.h"
 #include "Sim_Model.h"
+#include "Sim_Wire.h"
+#include "Text_Adapter.h"
+#include "UUSB_CAN.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,7 +40,7 @@ public:
     std::function<bool()> Hold;
 };
 
-class Fake_Link : public CanLink {
+class Fake_Link : public Byte_Link {
 public:
     explicit Fake_Link(Pacer& pacer) : Clock(pacer) {}
     // Keeps time by the pacer's total: what the device sends with a gap arrives that much later,
@@ -150,43 +151,63 @@ private:
     bool Is_Opened = false;
 };
 
-// The adapter link and the boot-loader session on a fake link that is already open.
+// The boot-loader messages in the lines written to the adapter, read back with the simulator's
+// own decoder.
+inline std::vector<std::string> Sent_Messages(const std::vector<std::string>& writes)
+{
+    std::vector<std::string> messages;
+    std::string text;
+    for (const std::string& w : writes) {
+        const Sim_Wire::Command c = Sim_Wire::Read_Command(std::string_view(w).substr(0, w.size() - 2));
+        if (c.What != Sim_Wire::Command::Kind::Packet) continue;
+        const std::string chars = Sim_Wire::Frame_Characters(c.Data).value_or("");
+        if (c.Value == Sim_Wire::Data_Frame_Id) text.clear();
+        if (c.Value >= Sim_Wire::Data_Frame_Id && c.Value < Sim_Wire::End_Frame_Id) text += chars;
+        if (c.Value != Sim_Wire::End_Frame_Id) continue;
+        messages.push_back(text.substr(0, Sim_Wire::End_Frame_Length(chars).value_or(0)));
+        text.clear();
+    }
+    return messages;
+}
+
+// The text adapter on a fake link, as a CAN port. A counting pacer gives the link its timeline.
+template <class P> std::unique_ptr<Text_Adapter> Fake_Adapter(P& pacer, Fake_Link*& link)
+{
+    auto owned = std::make_unique<Fake_Link>(pacer);
+    link = owned.get();
+    return std::make_unique<Text_Adapter>(std::move(owned), pacer);
+}
+
+// The text adapter and the boot-loader session on a fake link that is already open.
 struct Session_Rig {
     Counting_Pacer Pacer;
-    Fake_Link* Link;
-    Adapter_Link Adapter;
-    Boot_Session Session{Adapter};
-    std::atomic<bool> Stop{false};  // never set: a scan runs to its end
+    Fake_Link* Link = nullptr;
+    std::unique_ptr<Text_Adapter> Adapter = Fake_Adapter(Pacer, Link);
+    Boot_Session Session{*Adapter, Pacer};
 
-    Session_Rig() : Adapter(Make(), Pacer) { Adapter.Open("/dev/fake"); }
-
-    std::unique_ptr<CanLink> Make()
-    {
-        auto link = std::make_unique<Fake_Link>(Pacer);
-        Link = link.get();
-        return link;
-    }
+    Session_Rig() { Adapter->Open("/dev/fake"); }
 };
 
-// A worker on a fake link that is already open, not started: tests call its
-// operations directly or step its requests with Serve_One_Pass.
+// A worker on the text adapter on a fake link that is already open, not started: tests hand it
+// requests and step them with Serve_One_Pass.
 struct Fake_Rig {
     Counting_Pacer Pacer;
-    Fake_Link* Link;
-    TUSB_CAN Worker;
+    Fake_Link* Link = nullptr;
+    TUSB_CAN Worker{Fake_Adapter(Pacer, Link), Pacer};
 
-    Fake_Rig() : Worker(Make(), Pacer) { Link->Open("/dev/fake"); }
+    Fake_Rig() { Link->Open("/dev/fake"); }
 
-    std::unique_ptr<CanLink> Make()
+    // Steps the running request to its end and gives how it ended; the bound only catches a
+    // request that never ends.
+    Request_Result Run_Request(int max_passes = 100000)
     {
-        auto link = std::make_unique<Fake_Link>(Pacer);
-        Link = link.get();
-        return link;
+        for (int i = 0; i < max_passes && !Worker.Is_Idle(); ++i) Worker.Serve_One_Pass();
+        return Worker.Result();
     }
-
-    // Steps the running request to its end; the bound only catches a request that never ends.
-    void Run_Request(int max_passes = 100000)
+    // The device search at the rate of `index`: the index where it answered, or -1.
+    int Search(int index)
     {
-        for (int i = 0; i < max_passes && Worker.Request.load() != Idle; ++i) Worker.Serve_One_Pass();
+        if (!Worker.StartSearch(index).Started()) return -2;
+        return Run_Request().Found_Index;
     }
 };

@@ -2,6 +2,7 @@
 // through the simulator's line parser: no crash, no write past the block, no verdict
 // without the reports that justify it. Most useful in a sanitizer build.
 #include "Adapter_Protocol.h"
+#include "Boot_Messages.h"
 #include "Sim_Model.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,16 @@ TEST(Fuzz, ReportParsersTakeAnyAdapterOutput)
         std::uint8_t block[64 + 16];
         std::fill(std::begin(block), std::end(block), 0xAB);
         int length = (rng() % 2) ? 16 : 64;
-        Verdict read = Read_Verdict(text, length, block);
+        const std::vector<Received_Frame> frames = Read_Reports(text);
+        Verdict read = Read_Verdict(frames, length, block);
         for (int g = length; g < 64 + 16; ++g) ASSERT_EQ(block[g], 0xAB) << "wrote past the block";
         if (read == Verdict::Yes) {
-            int reports = 0;
-            Scan_Reports(text, [&](const Report&) { return ++reports, true; });
-            ASSERT_GE(reports * 4, length) << text;
+            ASSERT_GE(static_cast<int>(frames.size()) * 4, length) << text;
         }
-        if (Ack_Verdict(text) == Verdict::Yes) {
+        if (Ack_Verdict(frames) == Verdict::Yes) {
             ASSERT_NE(text.find("PR="), std::string::npos);
         }
-        if (Identify_Verdict(text) == Verdict::Yes) {
+        if (Identify_Verdict(frames) == Verdict::Yes) {
             ASSERT_NE(text.find("220559FF"), std::string::npos);
         }
         (void)Whole_Lines(text);

@@ -11,6 +11,14 @@ struct Text_Host : Firmware_Host {
     void Progress(int) override {}
     void Pause(int) override {}
 };
+
+const Log_Target No_Log{false, {}};
+
+std::string Shown(const Manual_Result& r)
+{
+    EXPECT_EQ(r.Link_Error, "");
+    return r.Shown;
+}
 }
 
 TEST(ManualFirmware, WritesRecordsAndVerifiesTheFirmwareBesideTheTool)
@@ -20,18 +28,18 @@ TEST(ManualFirmware, WritesRecordsAndVerifiesTheFirmwareBesideTheTool)
     Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(200, 4));
     Fake_Rig rig;
     Sim_Model& device = rig.Link->Attach_Device();
-    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
+    ASSERT_EQ(rig.Search(8), 8);
     rig.Worker.Start("/dev/fake");
     ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
 
     Text_Host host;
-    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Update Done");
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Update Done");
     EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Read Firmware", "Update Done"}));
     EXPECT_EQ(device.Byte_At(0x78104), 0xC8);  // record end = 0x8000 + 200
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);  // copy deleted
 
     host.Texts.clear();
-    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false), "Update Done");
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false, No_Log)), "Update Done");
     EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Update Done"}));
 }
 
@@ -40,7 +48,7 @@ TEST(ManualFirmware, MissingFileSendsNothing)
     Temp_Dir dir;
     Fake_Rig rig;
     Text_Host host;
-    EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Error in Write Firmware");
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Error in Write Firmware");
     EXPECT_TRUE(rig.Link->Writes.empty());
 }
 
@@ -57,7 +65,7 @@ TEST(ManualFirmware, FileThatDoesNotFitIsRefusedBeforeAnythingIsSent)
         EXPECT_NE(problem->find(std::to_string(size) + " bytes"), std::string::npos) << *problem;
         Fake_Rig rig;
         Text_Host host;
-        EXPECT_EQ(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), "Error in Write Firmware");
+        EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Error in Write Firmware");
         EXPECT_TRUE(rig.Link->Writes.empty());
     }
     Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(0x47FFF));
@@ -73,12 +81,13 @@ TEST(ManualFirmware, LineThatDropsDuringTheReadBackLeavesNoCopy)
     Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(300, 4));
     Fake_Rig rig;
     rig.Link->Attach_Device();
-    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
+    ASSERT_EQ(rig.Search(8), 8);
     rig.Worker.Start("/dev/fake");
     ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
     rig.Link->Fail_After_Reads = 2;
     Text_Host host;
-    EXPECT_THROW(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true), LinkError);
+    const Manual_Result r = Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log);
+    EXPECT_EQ(r.Link_Error, "Write error (Error: 5) ");
     EXPECT_EQ(host.Texts.back(), "Read Firmware");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);
 }

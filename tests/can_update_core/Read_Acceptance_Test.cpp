@@ -2,6 +2,7 @@
 // given up is let pass and purged; a block nothing else proves is read twice. Against the
 // in-memory adapter, whose clock is the pacer's total.
 #include "Fake_Link.h"
+#include "Hex_Digits.h"
 #include "Test_Files.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@ std::string Answer(const char* chars8)
 {
     Frame_Chars c;
     std::copy(chars8, chars8 + 8, c.begin());
-    return "PR=220559FF " + Chars_To_Data(c) + " 08\r\n";
+    std::string digits;
+    for (std::uint8_t b : Chars_To_Data(c)) digits += Hex_Digits(b, 2);
+    return "PR=220559FF " + digits + " 08\r\n";
 }
 
 std::string Device_Bytes(const Sim_Model& d, std::uint32_t at, std::size_t n)
@@ -90,11 +93,11 @@ TEST(ReadAcceptance, AdapterWithFrameGapsOverTheQuietLimitReadsTheDevicesBytes)
     const std::string image = Pattern_Bytes(8 * 64 - 1, 9);
     for (std::size_t i = 0; i < image.size(); ++i)
         device.Memory[Request_Area + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(image[i]);
-    ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
-    rig.Worker.FileName = dir / "copy.bin";
-    ASSERT_EQ(rig.Worker.StartFileRead(ImageKind::Requests, static_cast<std::uint32_t>(image.size())), 1);
-    rig.Run_Request();
-    EXPECT_FALSE(rig.Worker.Failed) << rig.Worker.FailReason;
+    ASSERT_EQ(rig.Search(8), 8);
+    ASSERT_TRUE(
+        rig.Worker.StartFileRead(ImageKind::Requests, dir / "copy.bin", static_cast<std::uint32_t>(image.size())).Started());
+    const Request_Result r = rig.Run_Request();
+    EXPECT_TRUE(r.Ok()) << r.Reason;
     EXPECT_EQ(Read_Bytes(dir / "copy.bin"), Device_Bytes(device, Request_Area, 8 * 64));
     EXPECT_GT(device.Reads, 8);  // some answers were given up
 }
@@ -120,17 +123,15 @@ TEST(ReadAcceptance, BlocksNothingElseProvesAreReadTwiceUntilTwoAgree)
         const std::uint32_t area = c.Header ? Parameter_Area : Request_Area;
         for (std::size_t i = 0; i < image.size(); ++i)
             device.Memory[area + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(image[i]);
-        ASSERT_EQ(rig.Worker.SearchDevice(8), 8);
-        if (c.Header) {
-            ASSERT_EQ(rig.Worker.StartHeaderRead(), 1);
-        } else {
-            rig.Worker.FileName = dir / "polls.bin";
-            ASSERT_EQ(rig.Worker.StartFileRead(ImageKind::Requests, 100, BlockReads::Twice), 1);
-        }
-        rig.Run_Request();
-        EXPECT_FALSE(rig.Worker.Failed) << rig.Worker.FailReason;
+        ASSERT_EQ(rig.Search(8), 8);
+        const Start_Result start = c.Header ? rig.Worker.StartHeaderRead()
+                                            : rig.Worker.StartFileRead(ImageKind::Requests, dir / "polls.bin", 100,
+                                                                       BlockReads::Twice);
+        ASSERT_TRUE(start.Started());
+        const Request_Result r = rig.Run_Request();
+        EXPECT_TRUE(r.Ok()) << r.Reason;
         EXPECT_EQ(device.Reads, c.Reads);
-        const std::string read = c.Header ? std::string(reinterpret_cast<const char*>(rig.Worker.Header), 16)
+        const std::string read = c.Header ? std::string(r.Bytes.begin(), r.Bytes.end())
                                           : Read_Bytes(dir / "polls.bin").substr(0, 100);
         EXPECT_EQ(read, image.substr(0, read.size()));
     }

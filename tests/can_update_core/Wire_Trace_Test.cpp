@@ -75,7 +75,7 @@ TEST(Wire_Trace, FileThatCannotBeCreatedIsRefusedAtOnce)
     }
 }
 
-// The link records exactly what it wrote and what it read, nothing it purged.
+// The adapter records exactly what it wrote and what it read, nothing it purged.
 TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
 {
     Temp_Dir dir;
@@ -83,12 +83,12 @@ TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
     rig.Link->Attach_Device();
     {
         Wire_Trace trace(dir / "t.txt");
-        rig.Adapter.Set_Trace(&trace);
+        rig.Adapter->Set_Trace(&trace);
         rig.Session.SendReadCommand(0x68000, 16);  // before the boot loader: nothing answers
-        rig.Adapter.SendLine("ENABLE CAN RXTX");
-        rig.Adapter.Collect_Reply({{}, 1}, 100, 50);
-        rig.Adapter.Set_Trace(nullptr);
-        rig.Adapter.SendLine("DISABLE BIN MODE");
+        rig.Adapter->SendLine("ENABLE CAN RXTX");
+        (void)rig.Adapter->Receive({{}, 1}, 50);
+        rig.Adapter->Set_Trace(nullptr);
+        rig.Adapter->SendLine("DISABLE BIN MODE");
     }
     std::string sent, received;
     for (const std::string& line : Lines_Of(dir / "t.txt")) {

@@ -143,9 +143,7 @@ TEST_F(Window_Test, ProgressIsZeroWhenStartEqualsEnd)
     auto w = Fake_Window();
     Connect_To(*w, "ttyFAKE0");
     w->GPB->setValue(50);
-    w->USB_CAN->StartAddr = 0x68000;
-    w->USB_CAN->EndAddr = 0x68000;
-    w->USB_CAN->CurAddr = 0x68040;
+    // No request has run: the worker's progress snapshot is all at its start.
     w->T_AutoTimer();
     EXPECT_EQ(w->GPB->value(), 0);
 }

@@ -1,6 +1,7 @@
 // The window's records: a line per automatic run and per manual write or read, a log that
 // cannot be written shown as a note, and the wire trace of the worker.
 #include "Window_Fixture.h"
+#include "Wire_Trace.h"
 
 #include "Ports.h"
 

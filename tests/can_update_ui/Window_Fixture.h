@@ -4,7 +4,7 @@
 #include "../can_update_core/Test_Files.h"
 #include "Scripted_Dialogs.h"
 #include "UMain.h"
-#include "Update_Application.h"
+#include "Guarded_Application.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,8 @@ inline QApplication& Test_App()
     static int argc = 1;
     static char name[] = "test_can_update_ui";
     static char* argv[] = {name, nullptr};
-    static Update_Application* app = new Update_Application(argc, argv);
+    static Guarded_Application* app =
+        new Guarded_Application(argc, argv, QStringLiteral("CAN_20958_Update"), QStringLiteral("struttor-update"));
     return *app;
 }
 
@@ -47,12 +48,12 @@ protected:
     std::unique_ptr<TFMain> Fake_Window(std::vector<std::string> args = {}, ::Pacer* pacer = nullptr)
     {
         ::Pacer& pace = pacer ? *pacer : Pacer;
-        auto factory = [this, &pace]() -> std::unique_ptr<CanLink> {
+        auto factory = [this, &pace](::Pacer& port_pacer) -> std::unique_ptr<Can_Port> {
             auto link = std::make_unique<Fake_Link>(pace);
             link->Attach_Device(Device_Options);
             link->Fail_After_Writes = Fail_After_Writes;
             Link = link.get();
-            return link;
+            return std::make_unique<Text_Adapter>(std::move(link), port_pacer);
         };
         return std::make_unique<TFMain>(std::move(args), Dir.Path.string(), factory, &pace);
     }

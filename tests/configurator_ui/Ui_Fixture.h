@@ -4,7 +4,7 @@
 #include "App_Context.h"
 #include "Program_Options.h"
 #include "Scripted_Dialogs.h"
-#include "Struttor_Application.h"
+#include "Guarded_Application.h"
 #include "UStruttoreFirmWare.h"
 #include "Update_Parameters.h"
 
@@ -27,7 +27,8 @@ inline QApplication& Test_App()
     static int argc = 1;
     static char name[] = "test_configurator_ui";
     static char* argv[] = {name, nullptr};
-    static Struttor_Application* app = new Struttor_Application(argc, argv);
+    static Guarded_Application* app =
+        new Guarded_Application(argc, argv, QStringLiteral("Struttor"), QStringLiteral("struttor"));
     return *app;
 }
 

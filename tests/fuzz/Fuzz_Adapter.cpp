@@ -1,10 +1,10 @@
-// Entry for what the update tool reads from the adapter: the "PR=" report scan and the
-// worker's reply collection, fed the same output whole and cut into arbitrary pieces.
+// Entry for what the update tool reads from the adapter: the "PR=" reports read as frames and
+// the text adapter's answer collection, fed the same output whole and cut into arbitrary pieces.
 #include "Fuzz_Entries.h"
 
-#include "Adapter_Link.h"
 #include "Adapter_Protocol.h"
 #include "Boot_Session.h"
+#include "Text_Adapter.h"
 
 #include <cstring>
 #include <deque>
@@ -18,7 +18,7 @@ public:
 };
 
 // An adapter whose output arrives one piece per poll, without gaps between pieces.
-class Piece_Link : public CanLink {
+class Piece_Link : public Byte_Link {
 public:
     std::deque<std::string> Pieces;
     std::string Arrived;
@@ -63,31 +63,36 @@ Outcome Collect(const std::vector<std::string>& pieces, int read_length)
     const auto run = [&](auto&& job) {
         auto link = std::make_unique<Piece_Link>();
         link->Pieces.assign(pieces.begin(), pieces.end());
-        Adapter_Link adapter(std::move(link), pacer);
-        Boot_Session session(adapter);
+        Text_Adapter adapter(std::move(link), pacer);
+        Boot_Session session(adapter, pacer);
         job(adapter, session);
     };
-    run([&](Adapter_Link& a, Boot_Session&) {
-        const std::string text = a.Collect_Reply({Identify_Verdict, Identify_Quiet_Polls}, Identify_Reply_Cap,
-                                                   Identify_Reply_Timeout_Ms);
-        o.identified = Identify_Verdict(text) == Verdict::Yes;
+    run([&](Text_Adapter& a, Boot_Session&) {
+        const Reply_Rule rule{Identify_Verdict, Identify_Quiet_Polls, false, false, Identify_Reply_Frames};
+        o.identified = a.Receive(rule, Identify_Reply_Timeout_Ms).Final == Verdict::Yes;
     });
-    run([&](Adapter_Link&, Boot_Session& s) {
+    run([&](Text_Adapter&, Boot_Session& s) {
         std::uint8_t block[64] = {};
         o.read_ok = s.CollectReadReply(read_length, block);
         if (o.read_ok) o.read_data.assign(block, block + read_length);
     });
-    run([&](Adapter_Link&, Boot_Session& s) { o.acknowledged = s.WaitWriteAck(); });
+    run([&](Text_Adapter&, Boot_Session& s) { o.acknowledged = s.WaitWriteAck(); });
     return o;
 }
 
-std::vector<std::optional<Frame_Chars>> Reports_Of(std::string_view text)
+// Each report as it reads: identifier and data, or what of them could not be read.
+std::vector<std::string> Reports_Of(std::string_view text)
 {
-    std::vector<std::optional<Frame_Chars>> reports;
-    Scan_Reports(text, [&](const Report& r) {
-        reports.push_back(r.Chars);
-        return true;
-    });
+    std::vector<std::string> reports;
+    for (const Received_Frame& f : Read_Reports(text)) {
+        std::string r = f.Id_Read ? std::to_string(f.Frame.Id) : "?";
+        r += ' ';
+        if (f.Data_Read)
+            for (std::uint8_t b : f.Frame.Data) r += std::to_string(b) + ",";
+        else
+            r += "?";
+        reports.push_back(r);
+    }
     return reports;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Adapter_Protocol.h"
 #include "Bit_Rate_Option.h"
+#include "Byte_Layout.h"
 #include "Command_Line.h"
 #include "Device_Read_Run.h"
 #include "HB_Data.h"
@@ -117,7 +118,7 @@ int Fuzz_Tool_Command(const std::uint8_t* data, std::size_t size)
         Fuzz_Check(index.has_value() == error.empty(), "a bit rate both taken and refused, or neither");
         if (!index || *index == 0) continue;
         Fuzz_Check(!BitRateName(*index).empty(), "a bit rate that maps to no list item");
-        Fuzz_Check(Settable_Bit_Rates().find(std::to_string(Bit_Rate_Of(*index))) != std::string::npos,
+        Fuzz_Check(Settable_Bit_Rates().find(std::to_string(Adapter_Rate_Of(*index))) != std::string::npos,
                    "a bit rate the adapter cannot be set to was taken");
     }
     return 0;

@@ -4,7 +4,7 @@
 // searches the device, during a transfer and after the run.
 #include "Image_Checks.h"
 #include "UMain.h"
-#include "Update_Application.h"
+#include "Guarded_Application.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     }
     // The same pictures whatever display the user has.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Update_Application app(argc, argv);
+    Guarded_Application app(argc, argv, QStringLiteral("CAN_20958_Update"), QStringLiteral("struttor-update"));
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     QDir work(QDir::temp().filePath(QStringLiteral("can_update_shots")));
@@ -44,11 +44,8 @@ int main(int argc, char** argv)
     };
     // Images the tool accepts: ten requests, and a parameter image that says so and adds up.
     std::vector<std::uint8_t> pg = pattern(Parameter_Image_Bytes);
-    auto put = [&](std::size_t at, std::uint32_t v) {
-        for (std::size_t i = 0; i < 4; ++i) pg[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put(Request_Count_Offset, 10);
-    put(Parameter_Checksum_Offset, Parameter_Image_Sum(pg));
+    Put_Le32(pg, Request_Count_Offset, 10);
+    Put_Le32(pg, Parameter_Checksum_Offset, Parameter_Image_Sum(pg));
     write(QStringLiteral("zer20958.sim"), pattern(2000));
     write(QStringLiteral("proj/bank_PG.bin"), pg);
     write(QStringLiteral("proj/bank_Polls.bin"), pattern(10 * Request_Record_Bytes));

@@ -2,7 +2,7 @@
 // Renders each window off screen in a throw-away workspace beside a copy of the shipped
 // LANGUAGE folder, so the pictures show what a first-time user sees: in English, then in
 // Italiano (the same names with "_Italiano").
-#include "Struttor_Application.h"
+#include "Guarded_Application.h"
 #include "UStruttoreFirmWare.h"
 #include "UBoot.h"
 #include "UCOB_Request_824.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     std::ofstream(dir / "screen.json") << R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920,)"
                                           R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (dir / "screen.json").string()).c_str());
-    Struttor_Application app(argc, argv);
+    Guarded_Application app(argc, argv, QStringLiteral("Struttor"), QStringLiteral("struttor"));
     fs::create_directories(dir / "PROJECTS" / "Plant A" / "bin");
     fs::copy(fs::path(QCoreApplication::applicationDirPath().toStdString()) / "LANGUAGE", dir / "LANGUAGE",
              fs::copy_options::recursive);

@@ -1,0 +1,252 @@
+#include "Device_Run.h"
+
+#include "Temporary_File.h"
+
+#include <utility>
+
+namespace {
+// Opening a port takes milliseconds; a port that has not opened after 5 s is not going to.
+constexpr int Open_Timeout_Ms = 5000;
+}
+
+const char* const Note_Nothing_Sent = "Nothing was sent to the device.";
+const char* const Note_Firmware_Unfinished =
+    "The firmware was not written and verified completely: the device stays in its boot loader and its "
+    "application is not started. Run the update again to finish it.";
+const char* const Note_Project_Unfinished =
+    "The project images were not written and verified completely: the device stays in its boot loader and its "
+    "application is not started. Run the update again to finish it.";
+const char* const Note_Link_Lost =
+    "The link to the adapter failed during a transfer: the device stays in its boot loader and its application "
+    "is not started. Run the update again to finish it.";
+const char* const Note_Link_Lost_Reading =
+    "The link to the adapter failed while the device was read: it stays in its boot loader and its application "
+    "is not started.";
+const char* const Note_Stopped_Searching = "Stopped during the device search: nothing was written to the device.";
+const char* const Note_Stopped_Nothing_Written =
+    "Stopped: nothing was written to the device, and its application was started again.";
+
+void Run_Host::Wait_Request(TUSB_CAN& worker)
+{
+    const auto paint = [&] {
+        const Progress_Snapshot p = worker.Progress();
+        Progress(Progress_Percent(p.Current, p.Start, p.End));
+    };
+    while (!worker.Wait_Idle(Progress_Period_Ms())) paint();
+    paint();
+}
+
+Request_Result Finish_Request(Run_Host& host, TUSB_CAN& worker)
+{
+    host.Wait_Request(worker);
+    return worker.Result();
+}
+
+Device_Run::Device_Run(std::string port, int index, TUSB_CAN& worker, Auto_Run_Host& host)
+    : Worker(worker), Host(host), Port(std::move(port)), Index(index)
+{
+}
+
+Auto_Run_Result Device_Run::Go()
+{
+    try {
+        Begin_Lines();
+        Show();
+        if (!Files_Pass()) Note(Note_Nothing_Sent);
+        else if (Reach_Device()) Steps();
+        Done();
+    } catch (const std::exception& e) {
+        // Nothing the run expects (a full disk, a file system that fails): it ends the run there.
+        Failure(Exit_Code::Step_Failed);
+        R.Error = e.what();
+        R.Success = false;
+    }
+    Host.Run_Ended(R);
+    return R;
+}
+
+void Device_Run::Want(Auto_Line line, bool wanted)
+{
+    (line == Auto_Line::Firmware ? Wants_Firmware : Wants_Project) = wanted;
+    Step(line).Status = wanted ? Step_Status::Waiting : Step_Status::Not_Used;
+}
+
+bool Device_Run::Reach_Device()
+{
+    Worker.Start(Port);
+    const Open_Outcome open = Worker.Wait_Opened(Open_Timeout_Ms);
+    if (!open.Opened) {
+        Link_Gone = true;
+        Failure(Exit_Code::Link_Failed);
+        R.Error = open.Error;
+        return false;
+    }
+    if (const Start_Result s = Worker.StartSearch(Index); !s.Started()) throw std::runtime_error(s.Reason);
+    const Request_Result found = Wait();
+    if (Lost()) return false;
+    if (!found.Ok()) {  // stopped
+        R.Stopped = true;
+        Failure(Exit_Code::Stopped);
+        Note(Note_Stopped_Searching);
+        return false;
+    }
+    if (found.Found_Index <= 0) {
+        Failure(Exit_Code::No_Device);
+        R.Init = Init_Status::Device_Not_Found;
+        Show();
+        return false;
+    }
+    R.Bit_Rate_Index = found.Found_Index;
+    Host.Device_Found(R.Bit_Rate_Index);
+    R.Init = Init_Status::OK;
+    Show();
+    Host.Pause(Found_Pause_Ms);
+    return true;
+}
+
+Request_Result Device_Run::Wait()
+{
+    Request_Result result = Finish_Request(Host, Worker);
+    if (result.Status == Request_Status::Link_Lost) Link_Lost_Here(result.Reason);
+    return result;
+}
+
+// The line of the transfer that a dropped link cut short shows it; the run ends there.
+void Device_Run::Link_Lost_Here(const std::string& reason)
+{
+    bool broken = false;
+    for (Auto_Line line : {Auto_Line::Firmware, Auto_Line::Project}) {
+        const Step_Status status = Step(line).Status;
+        if (status != Step_Status::Writing && status != Step_Status::Reading) continue;
+        Fail(line, Step_Status::Error, reason, Exit_Code::Link_Failed);
+        broken = true;
+    }
+    if (broken) Note(Link_Lost_Note());
+    Link_Gone = true;
+    Failure(Exit_Code::Link_Failed);
+    R.Error = reason;
+}
+
+bool Device_Run::Failed(Auto_Line line, const Request_Result& result)
+{
+    if (result.Ok()) return false;
+    if (Lost()) return true;
+    Stop_Here();
+    Fail(line, Step_Status::Error, result.Reason);
+    return true;
+}
+
+bool Device_Run::Stop_Here()
+{
+    if (!Worker.Stop_Requested()) return false;
+    R.Stopped = true;
+    Failure(Exit_Code::Stopped);
+    return true;
+}
+
+bool Device_Run::Write_File(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size)
+{
+    // A stop that came before the first write leaves the device as it was: the line stays
+    // "Waiting..." and ends "Not Started".
+    if (!Wrote && Stop_Here()) return false;
+    const Start_Result start = Worker.StartFileWrite(kind, path);
+    if (!start.Started()) {
+        Fail(line, Step_Status::Error, start.Reason.empty() ? "Cannot open the file " + path : start.Reason);
+        return false;
+    }
+    size = start.Size;
+    Wrote = true;
+    Set(line, Step_Status::Writing);
+    return !Failed(line, Wait());
+}
+
+bool Device_Run::Write_Record(Auto_Line line)
+{
+    if (const Start_Result s = Worker.StartBufferWrite(BufferKind::FirmwareRecord); !s.Started())
+        throw std::runtime_error(s.Reason);
+    return !Failed(line, Wait());
+}
+
+bool Device_Run::Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path,
+                           BlockReads reads, const char* what)
+{
+    if (!Worker.StartFileRead(kind, path, size, reads).Started()) {
+        Fail(line, Step_Status::Error, std::string("Cannot create the ") + what + " " + path);
+        return false;
+    }
+    Set(line, Step_Status::Reading);
+    return !Failed(line, Wait());
+}
+
+bool Device_Run::Compare_Area(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size,
+                              const std::string& copy_prefix, const char* what)
+{
+    Temporary_File copy(copy_prefix, ".b79");
+    if (copy.Path().empty()) {
+        Fail(line, Step_Status::Error, copy.Error());
+        return false;
+    }
+    if (!Read_Area(line, kind, size, copy.Path(), BlockReads::Once, what)) return false;
+    const Compare_Result c = Compare_Files_Detail(path, copy.Path());
+    if (c.Equal) return true;
+    const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
+    Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
+    return false;
+}
+
+std::optional<Record_Bytes> Device_Run::Read_Record(Auto_Line line)
+{
+    if (const Start_Result s = Worker.StartRecordRead(); !s.Started()) throw std::runtime_error(s.Reason);
+    const Request_Result result = Wait();
+    if (Failed(line, result)) return std::nullopt;
+    Record_Bytes record{};
+    std::copy_n(result.Bytes.begin(), std::min(result.Bytes.size(), record.size()), record.begin());
+    return record;
+}
+
+void Device_Run::Start_Application()
+{
+    Host.Pause(Start_Pause_Ms);
+    if (const Start_Result s = Worker.StartGoToApplication(); !s.Started()) throw std::runtime_error(s.Reason);
+    (void)Wait();
+}
+
+void Device_Run::Note(const std::string& text)
+{
+    R.Notes.push_back(text);
+    Host.Show_Note(text);
+}
+
+void Device_Run::Set(Auto_Line line, Step_Status status)
+{
+    Step(line).Status = status;
+    Show();
+}
+
+void Device_Run::Fail(Auto_Line line, Step_Status status, const std::string& reason, Exit_Code code)
+{
+    Failure(code);
+    Step(line).Reason = reason;
+    Host.Step_Failed(line, reason);
+    Set(line, status);
+}
+
+void Device_Run::Failure(Exit_Code code)
+{
+    if (R.Outcome == Exit_Code::OK) R.Outcome = code;
+}
+
+Exit_Code Device_Run::Note_Mismatch(Step_Result& step, const Compare_Result& c, const std::string& path, ImageKind kind)
+{
+    step.Mismatch = c;
+    step.Mismatch_File = path;
+    step.Mismatch_Area = Area_Of(kind).Name;
+    return c.Opened ? Exit_Code::Difference : Exit_Code::Step_Failed;
+}
+
+void Device_Run::Done()
+{
+    R.Success = !Link_Gone && R.Init == Init_Status::OK && (!Wants_Firmware || R.Firmware.Status == Step_Status::OK) &&
+                (!Wants_Project || R.Project.Status == Step_Status::OK);
+    if (!R.Success) Failure(Exit_Code::Step_Failed);
+}
