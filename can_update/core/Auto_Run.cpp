@@ -16,7 +16,12 @@ bool Is_File(const std::string& path)
 
 class Update_Run : public Device_Run {
 public:
-    Update_Run(const UpdateArgs& a, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(a.PortArg, a.CanIndexArg, w, h), Args(a) {}
+    Update_Run(const UpdateArgs& a, const Update_Options& o, TUSB_CAN& w, Auto_Run_Host& h)
+        : Device_Run(a.PortArg, a.CanIndexArg, w, h), Args(a), Force_Write(o.Force_Write)
+    {
+        Scan_Hints(o.Last_Found,
+                   a.DoProjectWrite ? Image_Bit_Rate(Project_Folder(a.ProjectDirArg) + "bank_PG.bin") : std::nullopt);
+    }
 
 private:
     void Begin_Lines() override
@@ -45,7 +50,7 @@ private:
         if (Lost()) return;
         if (R.Stopped) return Stopped_End();
         Host.Pause(Step_Pause_Ms);
-        if (Args.DoFirmwareWrite && R.Firmware.Status != Step_Status::OK) {
+        if (Args.DoFirmwareWrite && !Step_Done(R.Firmware.Status)) {
             // A firmware that was not found was not touched: the old one may run again. One
             // written in part or not verified must not: the boot loader stays for a second run.
             if (R.Firmware.Status == Step_Status::File_Not_Found) Start_Application();
@@ -56,7 +61,7 @@ private:
         if (Lost()) return;
         if (R.Stopped) return Stopped_End();
         const Step_Status project = R.Project.Status;
-        if (Args.DoProjectWrite && (project == Step_Status::OK || project == Step_Status::File_Not_Found))
+        if (Args.DoProjectWrite && (Step_Done(project) || project == Step_Status::File_Not_Found))
             Start_Application();
         else if (Args.DoProjectWrite)
             Note(Note_Project_Unfinished);
@@ -67,7 +72,7 @@ private:
     void Stopped_End()
     {
         if (Written_Any()) {
-            const bool firmware_cut = Args.DoFirmwareWrite && R.Firmware.Status != Step_Status::OK;
+            const bool firmware_cut = Args.DoFirmwareWrite && !Step_Done(R.Firmware.Status);
             Note(firmware_cut ? Note_Firmware_Unfinished : Note_Project_Unfinished);
             return;
         }
@@ -92,6 +97,12 @@ private:
             Set(Auto_Line::Firmware, Step_Status::File_Not_Found);
             return;
         }
+        if (!Force_Write) {
+            // A firmware already there is left as it is, its record too.
+            const Compare_Outcome c = Compare_Before(Auto_Line::Firmware, file, ImageKind::Firmware);
+            if (c == Compare_Outcome::Equal) return Set(Auto_Line::Firmware, Step_Status::Skipped);
+            if (c == Compare_Outcome::Stopped || c == Compare_Outcome::Link_Lost) return;
+        }
         std::uint32_t size = 0;
         if (!Write_File(Auto_Line::Firmware, file, ImageKind::Firmware, size)) return;
         Host.Pause(Image_Written_Pause_Ms);
@@ -113,7 +124,14 @@ private:
             Set(Auto_Line::Project, Step_Status::File_Not_Found);
             return;
         }
+        bool written = false;
         for (auto [path, kind] : {std::pair{pg, ImageKind::Parameters}, std::pair{polls, ImageKind::Requests}}) {
+            if (!Force_Write) {
+                const Compare_Outcome c = Compare_Before(Auto_Line::Project, path, kind);
+                if (c == Compare_Outcome::Equal) continue;
+                if (c == Compare_Outcome::Stopped || c == Compare_Outcome::Link_Lost) return;
+            }
+            written = true;
             std::uint32_t size = 0;
             if (!Write_File(Auto_Line::Project, path, kind, size)) return;
             Host.Pause(Image_Written_Pause_Ms);
@@ -123,13 +141,18 @@ private:
                 Set(Auto_Line::Project, Step_Status::OK);
             }
         }
+        // The line says "OK" after the last write (or its read-back); a comparison after it that
+        // found the other image equal left it at "Compare in Progress...".
+        const Step_Status done = written ? Step_Status::OK : Step_Status::Skipped;
+        if (R.Project.Status != done) Set(Auto_Line::Project, done);
     }
 
     const UpdateArgs& Args;
+    const bool Force_Write;
 };
 }
 
-Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host)
+Auto_Run_Result RunAutomatic(const UpdateArgs& args, TUSB_CAN& worker, Auto_Run_Host& host, const Update_Options& options)
 {
-    return Update_Run(args, worker, host).Go();
+    return Update_Run(args, options, worker, host).Go();
 }

@@ -52,7 +52,8 @@ public:
             Last_Init = init;
             Json_Object e;
             e.Text("event", "status").Text("step", "init").Text("status", Auto_Status_Text(init)).Text("code", Step_Code(init));
-            if (init == Init_Status::OK && Found_Index > 0) e.Number("bit_rate", Adapter_Rate_Of(Found_Index));
+            if (init == Init_Status::OK && Found_Index > 0)
+                e.Number("bit_rate", Adapter_Rate_Of(Found_Index)).Text("bit_rate_source", Rate_Source_Name(Found_Source));
             if (Output != Batch_Output::Quiet) Say("INIT : " + Init_Text(Auto_Status_Text(init)));
             Event(e);
         }
@@ -104,7 +105,20 @@ public:
         Event(Json_Object().Text("event", "note").Text("text", text));
     }
 
-    void Device_Found(int index) override { Found_Index = index; }
+    void Device_Found(int index, Rate_Source source) override
+    {
+        Found_Index = index;
+        Found_Source = source;
+    }
+
+    // What the comparison before a write found: skipped, or why the image is written.
+    void Image_Compared(Auto_Line line, const Image_Comparison& c) override
+    {
+        if (Output != Batch_Output::Quiet) Say((c.Skipped ? "SKIPPED : " : "COMPARE : ") + Comparison_Text(c));
+        Json_Object e;
+        e.Text("event", "compare").Text("step", Json_Name(line)).Raw("comparison", Comparison_Json(c));
+        Event(e);
+    }
     // Ends the progress line, so that what follows (on this stream or another that shares the
     // terminal) starts a line of its own.
     void End_Progress() { Painter.End(); }
@@ -135,11 +149,14 @@ public:
     }
 
 private:
-    // "OK (250000 bit/s)" once the device answered.
+    // "OK (250000 bit/s)" once the device answered; a rate that a scan found says where it came
+    // from: "OK (250000 bit/s, from the log)".
     std::string Init_Text(const std::string& text) const
     {
         if (Last_Init != Init_Status::OK || Found_Index <= 0) return text;
-        return text + " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s)";
+        const std::string from = Rate_Source_Phrase(Found_Source);
+        return text + " (" + std::to_string(Adapter_Rate_Of(Found_Index)) + " bit/s" + (from.empty() ? "" : ", " + from) +
+               ")";
     }
 
     // A line of the human text; a transfer's progress line ends before it.
@@ -169,7 +186,8 @@ private:
             }
         }
         const Progress_Snapshot p = worker.Progress();
-        Progress(Progress_Percent(p.Current, p.Start, p.End));
+        // The short reads of a comparison (the firmware record, a checksum's block) show no progress.
+        if (Moving_Status != Step_Status::Comparing || p.File_Transfer) Progress(Progress_Percent(p.Current, p.Start, p.End));
         Paint(p);
     }
 
@@ -202,10 +220,12 @@ private:
         if (Painter.Painting() && start == Painted_Start) Painter.Update(done, now);
     }
 
-    // "FIRMWARE write", "PROJECT read bank_Polls.bin"
+    // "FIRMWARE write", "PROJECT read bank_Polls.bin", "FIRMWARE compare"
     std::string Transfer_Name(std::uint32_t start) const
     {
-        std::string name = std::string(Line_Name(*Moving)) + (Moving_Status == Step_Status::Writing ? " write" : " read");
+        std::string name = std::string(Line_Name(*Moving)) + (Moving_Status == Step_Status::Writing   ? " write"
+                                                              : Moving_Status == Step_Status::Comparing ? " compare"
+                                                                                                        : " read");
         if (start == Parameter_Area) name += " bank_PG.bin";
         if (start == Request_Area) name += " bank_Polls.bin";
         return name;
@@ -231,7 +251,7 @@ private:
         if (Output != Batch_Output::Quiet) Say(std::string(Line_Name(line)) + " : " + text);
         Event(Json_Object().Text("event", "status").Text("step", Json_Name(line)).Text("status", text).Text("code", Step_Code(status)));
         // Each transfer counts its progress from zero.
-        if (status == Step_Status::Writing || status == Step_Status::Reading) {
+        if (status == Step_Status::Writing || status == Step_Status::Reading || status == Step_Status::Comparing) {
             Printed = 0;
             Moving = line;
             Moving_Status = status;
@@ -262,6 +282,7 @@ private:
     std::uint32_t Painted_Start = 0;  // where the painted transfer began in the device
     int Shown_Trying = 0;             // the bit-rate index of the search last said
     int Found_Index = -1;
+    Rate_Source Found_Source = Rate_Source::Given;
 };
 
 // One run's arguments, understood: what it does, and the files it takes or gives.
@@ -279,6 +300,12 @@ std::vector<Logged_File> Project_Files(const std::string& folder_arg)
     return {{"bank_PG.bin", dir + "bank_PG.bin"}, {"bank_Polls.bin", dir + "bank_Polls.bin"}};
 }
 
+// Asked when each run begins, so that a device found by the run before counts.
+std::optional<std::uint32_t> Last_Found_For(const Batch_Settings& s, const std::string& port)
+{
+    return s.Last_Found ? s.Last_Found(port) : std::nullopt;
+}
+
 // Nothing, with the reason, when the arguments do not make a run.
 std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
 {
@@ -290,7 +317,9 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
         const UpdateArgs a = *parsed;
         p.Port = a.PortArg;
         p.Inputs = Update_Run_Files(a);
-        p.Go = [a](TUSB_CAN& w, Auto_Run_Host& h) { return RunAutomatic(a, w, h); };
+        p.Go = [a, &s](TUSB_CAN& w, Auto_Run_Host& h) {
+            return RunAutomatic(a, w, h, {s.Force_Write, Last_Found_For(s, a.PortArg)});
+        };
         return p;
     }
     case Batch_Mode::Verify: {
@@ -301,7 +330,10 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
         if (!q->Firmware_File.empty()) p.Inputs.push_back({"firmware", q->Firmware_File});
         if (!q->Project_Folder.empty())
             for (const Logged_File& f : Project_Files(q->Project_Folder)) p.Inputs.push_back(f);
-        p.Go = [q = *q](TUSB_CAN& w, Auto_Run_Host& h) { return Run_Verify(q, w, h); };
+        p.Go = [q = *q, &s](TUSB_CAN& w, Auto_Run_Host& h) mutable {
+            q.Last_Found = Last_Found_For(s, q.Port);
+            return Run_Verify(q, w, h);
+        };
         return p;
     }
     case Batch_Mode::Read: {
@@ -309,7 +341,10 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
         if (!q) return std::nullopt;
         p.Port = q->Port;
         p.Mode = p.Operation = "read";
-        p.Go = [q = *q](TUSB_CAN& w, Auto_Run_Host& h) { return Run_Read(q, w, h); };
+        p.Go = [q = *q, &s](TUSB_CAN& w, Auto_Run_Host& h) mutable {
+            q.Last_Found = Last_Found_For(s, q.Port);
+            return Run_Read(q, w, h);
+        };
         return p;
     }
     }
@@ -339,7 +374,7 @@ public:
         std::unique_ptr<Wire_Trace> trace;
         if (!S.Trace_File.empty()) {
             try {
-                trace = std::make_unique<Wire_Trace>(S.Trace_File);
+                trace = std::make_unique<Wire_Trace>(S.Trace_File, S.Trace_As);
             } catch (const std::exception& e) {
                 return Usage_Error(e.what());
             }
@@ -384,6 +419,7 @@ private:
                   << ")." << std::endl;
             log.Record.Extra.emplace_back("stopped_by", Json_String(host.Stopped_By()));
         }
+        if (S.Force_Write && S.Mode == Batch_Mode::Update) log.Record.Extra.emplace_back("force_write", "true");
         // Whatever could not be written beside the run is said once, and kept in its log line.
         if (trace) Warn_Once(Trace_Warned, Trace_Problem(*trace), &log.Record.Warnings);
         Warn_Once(Output_Warned, Output_Problem(), &log.Record.Warnings);

@@ -3,10 +3,13 @@
 // lines printed, or JSON events with --json, one device after another with --repeat, each
 // run logged, the wire traced with --trace.
 #include "Can_Port.h"
+#include "Candump_Log.h"
 #include "Pacer.h"
 #include "Update_Log.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,6 +31,12 @@ struct Batch_Settings {
     bool Terminal = false;
     Log_Target Log;
     std::string Trace_File;  // empty: no trace
+    Trace_Format Trace_As = Trace_Format::Text;
+    // Write every image, also one the device already holds (--force-write).
+    bool Force_Write = false;
+    // Asked before each run: the rate at which the adapter on the port last found a device (from
+    // the log), which a scan tries first; nothing when unknown.
+    std::function<std::optional<std::uint32_t>(const std::string& port)> Last_Found;
     // Asked while a run waits: the name of a request to stop ("SIGINT"), empty while none came.
     // The run then stops after the block in hand; with --repeat no further device is started.
     std::function<std::string()> Stop_Signal;

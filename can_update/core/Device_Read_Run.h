@@ -4,6 +4,7 @@
 // to the device. They report on the same three lines as the automatic run.
 #include "Run_Host.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +14,14 @@ struct Verify_Request {
     int Can_Index = -1;
     std::string Firmware_File;   // empty: the firmware is not compared ("-")
     std::string Project_Folder;  // empty: the project images are not compared ("-")
+    std::optional<std::uint32_t> Last_Found;  // a scan tries it first (the log's rate for the adapter)
 };
 
 struct Read_Request {
     std::string Port;
     int Can_Index = -1;
     std::string Out_Folder;  // receives bank_PG.bin, bank_Polls.bin and firmware.bin
+    std::optional<std::uint32_t> Last_Found;  // a scan tries it first (the log's rate for the adapter)
 };
 
 // PORT CAN_INDEX FIRMWARE_FILE|- PROJECT_FOLDER/|-; nothing, with the reason, when the

@@ -81,7 +81,13 @@ bool Device_Run::Reach_Device()
         R.Error = open.Error;
         return false;
     }
-    if (const Start_Result s = Worker.StartSearch(Index); !s.Started()) throw std::runtime_error(s.Reason);
+    // A scan tries first the rates that the log and the image name, then the rest in its order.
+    std::vector<Rate_Candidate> candidates;
+    if (Index == Search_Index) candidates = Search_Candidates(Scan_Order(), Last_Found, Image_Rate);
+    std::vector<int> order;
+    for (const Rate_Candidate& c : candidates) order.push_back(c.Index);
+    const Start_Result start = candidates.empty() ? Worker.StartSearch(Index) : Worker.StartScan(order);
+    if (!start.Started()) throw std::runtime_error(start.Reason);
     const Request_Result found = Wait();
     if (Lost()) return false;
     if (!found.Ok()) {  // stopped
@@ -97,7 +103,9 @@ bool Device_Run::Reach_Device()
         return false;
     }
     R.Bit_Rate_Index = found.Found_Index;
-    Host.Device_Found(R.Bit_Rate_Index);
+    for (const Rate_Candidate& c : candidates)
+        if (c.Index == found.Found_Index) R.Bit_Rate_Source = c.Source;
+    Host.Device_Found(R.Bit_Rate_Index, R.Bit_Rate_Source);
     R.Init = Init_Status::OK;
     Show();
     Host.Pause(Found_Pause_Ms);
@@ -117,7 +125,8 @@ void Device_Run::Link_Lost_Here(const std::string& reason)
     bool broken = false;
     for (Auto_Line line : {Auto_Line::Firmware, Auto_Line::Project}) {
         const Step_Status status = Step(line).Status;
-        if (status != Step_Status::Writing && status != Step_Status::Reading) continue;
+        if (status != Step_Status::Writing && status != Step_Status::Reading && status != Step_Status::Comparing)
+            continue;
         Fail(line, Step_Status::Error, reason, Exit_Code::Link_Failed);
         broken = true;
     }
@@ -158,6 +167,31 @@ bool Device_Run::Write_File(Auto_Line line, const std::string& path, ImageKind k
     Wrote = true;
     Set(line, Step_Status::Writing);
     return !Failed(line, Wait());
+}
+
+void Device_Run::Scan_Hints(std::optional<std::uint32_t> last_found, std::optional<std::uint32_t> image_rate)
+{
+    Last_Found = last_found;
+    Image_Rate = image_rate;
+}
+
+Compare_Outcome Device_Run::Compare_Before(Auto_Line line, const std::string& path, ImageKind kind)
+{
+    // As before a write: a stop that came before anything was written leaves the device as it was.
+    if (!Wrote && Stop_Here()) return Compare_Outcome::Stopped;
+    const Step_Status before = Step(line).Status;
+    if (before != Step_Status::Comparing) Set(line, Step_Status::Comparing);
+    const Compare_Before_Write_Result c = Compare_Before_Write(Worker, [&] { return Wait(); }, kind, path);
+    if (c.Outcome == Compare_Outcome::Link_Lost) return c.Outcome;
+    if (c.Outcome == Compare_Outcome::Stopped) {
+        // Nothing of this image was written: its line says what it said before the comparison.
+        Stop_Here();
+        Set(line, before);
+        return c.Outcome;
+    }
+    R.Compared.push_back(c.Comparison);
+    Host.Image_Compared(line, c.Comparison);
+    return c.Outcome;
 }
 
 bool Device_Run::Write_Record(Auto_Line line)
@@ -246,7 +280,7 @@ Exit_Code Device_Run::Note_Mismatch(Step_Result& step, const Compare_Result& c, 
 
 void Device_Run::Done()
 {
-    R.Success = !Link_Gone && R.Init == Init_Status::OK && (!Wants_Firmware || R.Firmware.Status == Step_Status::OK) &&
-                (!Wants_Project || R.Project.Status == Step_Status::OK);
+    R.Success = !Link_Gone && R.Init == Init_Status::OK && (!Wants_Firmware || Step_Done(R.Firmware.Status)) &&
+                (!Wants_Project || Step_Done(R.Project.Status));
     if (!R.Success) Failure(Exit_Code::Step_Failed);
 }

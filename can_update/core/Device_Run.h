@@ -4,6 +4,7 @@
 // opens the port and searches the device, hands the steps to the run, ends the run on every
 // path with its exit code, and tells the host. The steps are built from the requests below; a
 // request that loses the link ends the run there, with the line it cut short at "Error".
+#include "Compare_Before_Write.h"
 #include "Run_Host.h"
 
 #include <cstdint>
@@ -43,7 +44,15 @@ protected:
     // The note when the link is lost in a transfer.
     virtual const char* Link_Lost_Note() const { return Note_Link_Lost; }
 
+    // A scan (index 0) tries these rates first: where the adapter last found a device, and the
+    // CAN bit rate of the image being written.
+    void Scan_Hints(std::optional<std::uint32_t> last_found, std::optional<std::uint32_t> image_rate);
+
     // --- the requests the steps are built from; each false when its line failed ---
+    // Whether the device already holds the file in its area; the line shows "Compare in
+    // Progress..." meanwhile, and the host hears what was found. Equal: nothing to write;
+    // Differs or Not_Proven: write it; Stopped or Link_Lost: the run ends.
+    Compare_Outcome Compare_Before(Auto_Line line, const std::string& path, ImageKind kind);
     // Writes a file into its area; its size goes to `size`. A stop that came before the first
     // write of the run leaves the device as it was.
     bool Write_File(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size);
@@ -98,6 +107,7 @@ private:
 
     const std::string Port;
     const int Index;
+    std::optional<std::uint32_t> Last_Found, Image_Rate;
     bool Wants_Firmware = false, Wants_Project = false;
     bool Link_Gone = false;
     bool Wrote = false;  // a write request was handed to the worker

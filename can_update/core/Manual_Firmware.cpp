@@ -1,5 +1,6 @@
 #include "Manual_Firmware.h"
 
+#include "Compare_Before_Write.h"
 #include "Compare_Files.h"
 #include "Device_Run.h"
 #include "Path_Text.h"
@@ -25,10 +26,19 @@ public:
     Firmware_Update(TUSB_CAN& w, Firmware_Host& h, std::string f) : Worker(w), Host(h), File(std::move(f)) {}
 
     // The last text shown; the link's failure, when one ended it, in Lost.
-    std::string Go(bool read_back)
+    std::string Go(bool read_back, bool force_write)
     {
         // The window checked before it asked; a file changed since is still not sent.
         if (Check_Firmware_File(File)) return Show("Error in Write Firmware");
+        if (!force_write) {
+            Show("Compare Firmware");
+            const Compare_Before_Write_Result c =
+                Compare_Before_Write(Worker, [&] { return Wait_Result(); }, ImageKind::Firmware, File);
+            if (c.Outcome == Compare_Outcome::Link_Lost) return Last;
+            if (c.Outcome == Compare_Outcome::Stopped) return Show("Error in Write Firmware");
+            Compared = c.Comparison;
+            if (c.Outcome == Compare_Outcome::Equal) return Show(Manual_Already_There);
+        }
         const Start_Result write = Worker.StartFileWrite(ImageKind::Firmware, File);
         if (!write.Started()) return Show("Error in Write Firmware");
         Show("Write Firmware");
@@ -50,6 +60,7 @@ public:
     }
 
     std::string Lost;  // the port's or the adapter's failure
+    std::optional<Image_Comparison> Compared;  // what the comparison before the write found
 
 private:
     std::string Show(const std::string& text)
@@ -58,12 +69,14 @@ private:
         return Last = text;
     }
 
-    bool Wait()
+    Request_Result Wait_Result()
     {
-        const Request_Result r = Finish_Request(Host, Worker);
+        Request_Result r = Finish_Request(Host, Worker);
         if (r.Status == Request_Status::Link_Lost) Lost = r.Reason;
-        return r.Ok();
+        return r;
     }
+
+    bool Wait() { return Wait_Result().Ok(); }
 
     TUSB_CAN& Worker;
     Firmware_Host& Host;
@@ -73,18 +86,19 @@ private:
 }
 
 Manual_Result Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
-                                     bool read_back, const Log_Target& log)
+                                     bool read_back, bool force_write, const Log_Target& log)
 {
     const std::string file = Manual_Firmware_File(program_dir);
     Run_Log record(log, "manual", read_back ? "write firmware, read back" : "write firmware", worker.DeviceName(),
                    {{"firmware", file}});
     Firmware_Update update(worker, host, file);
     Manual_Result r;
-    r.Shown = update.Go(read_back);
+    r.Shown = update.Go(read_back, force_write);
     r.Link_Error = update.Lost;
-    const Exit_Code code = !r.Link_Error.empty()    ? Exit_Code::Link_Failed
-                           : r.Shown == "Update Done" ? Exit_Code::OK
-                                                      : Exit_Code::Step_Failed;
+    const bool done = r.Shown == "Update Done" || r.Shown == Manual_Already_There;
+    const Exit_Code code = !r.Link_Error.empty() ? Exit_Code::Link_Failed : done ? Exit_Code::OK : Exit_Code::Step_Failed;
+    if (update.Compared) record.Record.Compared.push_back(*update.Compared);
+    if (force_write) record.Record.Extra.emplace_back("force_write", "true");
     const std::string logged = r.Link_Error.empty() ? r.Shown : r.Link_Error;
     const int exit_code = static_cast<int>(code);
     r.Log_Warning = record.Finish(exit_code, {{"firmware", logged, {}, Manual_Step_Code(logged, exit_code)}});

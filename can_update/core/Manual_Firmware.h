@@ -20,6 +20,8 @@ std::string Manual_Firmware_File(const std::string& program_dir);
 // reports in its own words), else the error for the user.
 std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir);
 
-// Runs the update; Shown is the last text shown ("Update Done", "Error after read", ...).
+// Runs the update; Shown is the last text shown ("Update Done", "Error after read", ...). Unless
+// `force_write`, the device is first compared with the firmware ("Compare Firmware"): a device
+// that holds it already gets nothing written ("Update Done (already on the device)").
 Manual_Result Manual_Firmware_Update(TUSB_CAN& worker, Firmware_Host& host, const std::string& program_dir,
-                                     bool read_back, const Log_Target& log);
+                                     bool read_back, bool force_write, const Log_Target& log);

@@ -49,7 +49,10 @@ std::string Hex8(std::uint32_t v)
 
 class Read_Run : public Device_Run {
 public:
-    Read_Run(const Read_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q) {}
+    Read_Run(const Read_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q)
+    {
+        Scan_Hints(q.Last_Found, std::nullopt);
+    }
 
 private:
     void Begin_Lines() override

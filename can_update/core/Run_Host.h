@@ -31,8 +31,11 @@ public:
     virtual void Step_Failed(Auto_Line, const std::string& /*reason*/) {}
     // What the run as a whole left behind: nothing sent, or a device kept in its boot loader.
     virtual void Show_Note(const std::string& /*text*/) {}
-    // The device answered at the bit rate of this index; called before INIT turns "OK".
-    virtual void Device_Found(int /*index*/) {}
+    // The device answered at the bit rate of this index, which came from `source`; called
+    // before INIT turns "OK".
+    virtual void Device_Found(int /*index*/, Rate_Source /*source*/) {}
+    // What the comparison before a write found for one image of the line.
+    virtual void Image_Compared(Auto_Line, const Image_Comparison& /*comparison*/) {}
     // The run has ended, however it ended, with what it got: where the record of the run is written.
     virtual void Run_Ended(const Auto_Run_Result& /*result*/) {}
 };

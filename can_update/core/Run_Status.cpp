@@ -30,12 +30,16 @@ Line_Text Lookup(Auto_Line line, Step_Status status)
     case Step_Status::Error_After_Read: return {"Error After Read", Red};
     case Step_Status::File_Not_Found:
         return {line == Auto_Line::Firmware ? "File Firmware not found" : "File Project not found", Red};
+    case Step_Status::Skipped: return {"OK (already on the device)", Lime};
+    case Step_Status::Comparing: return {"Compare in Progress...", Blue};
     }
     return {"", Black};
 }
 
 bool Never_Started(Step_Status status) { return status == Step_Status::Waiting; }
 }
+
+bool Step_Done(Step_Status status) { return status == Step_Status::OK || status == Step_Status::Skipped; }
 
 std::string Auto_Status_Text(Init_Status status) { return Lookup(status).Text; }
 std::string Auto_Status_Text(Auto_Line line, Step_Status status) { return Lookup(line, status).Text; }

@@ -20,7 +20,12 @@ enum class Step_Status : int {
     Error = 5,
     Error_After_Read = 6,  // the read-back differs from the file
     File_Not_Found = 7,
+    Skipped = 8,    // every image of the step was already on the device: nothing written
+    Comparing = 9,  // the device is read to find out whether it already holds the image
 };
+
+// A step that ended as it should: "OK", or "OK (already on the device)".
+bool Step_Done(Step_Status status);
 
 std::string Auto_Status_Text(Init_Status status);
 std::string Auto_Status_Text(Auto_Line line, Step_Status status);

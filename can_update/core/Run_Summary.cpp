@@ -20,11 +20,13 @@ std::string Step_Phrase(const char* name, Step_Status status, bool read_back)
 {
     std::string what;
     switch (status) {
-    case Step_Status::Not_Used: what = "skipped"; break;
+    case Step_Status::Not_Used: what = "not requested"; break;
     case Step_Status::Waiting: what = "not started"; break;
     case Step_Status::OK: what = read_back ? "written and verified" : "written"; break;
+    case Step_Status::Skipped: what = "already on the device"; break;
     case Step_Status::Writing:
-    case Step_Status::Reading: what = "interrupted"; break;
+    case Step_Status::Reading:
+    case Step_Status::Comparing: what = "interrupted"; break;
     case Step_Status::Error: what = "failed"; break;
     case Step_Status::Error_After_Read: what = "written, read-back failed"; break;
     case Step_Status::File_Not_Found: what = "file not found"; break;
@@ -49,6 +51,10 @@ std::string Run_Summary(const Auto_Run_Result& r, const UpdateArgs& args, long l
     line += Duration(duration_ms);
     if (r.Init != Init_Status::OK) return line + ": " + Before_Device(r) + "; nothing was written.";
     if (r.Bit_Rate_Index > 0) line += " at " + std::to_string(Adapter_Rate_Of(r.Bit_Rate_Index)) + " bit/s";
-    return line + ": " + Step_Phrase("firmware", r.Firmware.Status, args.DoFirmwareRead) + ", " +
-           Step_Phrase("project", r.Project.Status, args.DoProjectRead) + ".";
+    std::string project = Step_Phrase("project", r.Project.Status, args.DoProjectRead);
+    // One image of the project written, the other already there: which one was left.
+    if (r.Project.Status == Step_Status::OK)
+        for (const Image_Comparison& c : r.Compared)
+            if (c.Skipped && c.Image != "firmware") project += " (" + c.Image + " already on the device)";
+    return line + ": " + Step_Phrase("firmware", r.Firmware.Status, args.DoFirmwareRead) + ", " + project + ".";
 }

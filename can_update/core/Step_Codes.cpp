@@ -25,6 +25,8 @@ std::string Step_Code(Step_Status status)
     case Step_Status::Error: return "error";
     case Step_Status::Error_After_Read: return "error_after_read";
     case Step_Status::File_Not_Found: return "file_not_found";
+    case Step_Status::Skipped: return "skipped";
+    case Step_Status::Comparing: return "comparing";
     }
     return "unknown";
 }
@@ -37,7 +39,8 @@ std::string Final_Step_Code(Init_Status status)
 std::string Final_Step_Code(Step_Status status)
 {
     if (status == Step_Status::Waiting) return Not_Started;
-    if (status == Step_Status::Writing || status == Step_Status::Reading) return "interrupted";
+    if (status == Step_Status::Writing || status == Step_Status::Reading || status == Step_Status::Comparing)
+        return "interrupted";
     return Step_Code(status);
 }
 
@@ -51,5 +54,6 @@ std::string Final_Step_Text(Auto_Line line, Step_Status status) { return Auto_Fi
 std::string Manual_Step_Code(const std::string& text, int exit_code)
 {
     if (text == "Error after read") return "error_after_read";
+    if (text == Manual_Already_There) return "skipped";
     return exit_code == 0 ? "ok" : "error";
 }

@@ -6,7 +6,8 @@
 #include <string>
 
 // While a run goes on: "waiting", "ok", "device_not_found" for INIT; "not_used", "waiting",
-// "writing", "reading", "ok", "error", "error_after_read", "file_not_found" for a step.
+// "comparing", "writing", "reading", "ok", "skipped", "error", "error_after_read",
+// "file_not_found" for a step.
 std::string Step_Code(Init_Status status);
 std::string Step_Code(Step_Status status);
 
@@ -20,5 +21,8 @@ std::string Final_Step_Text(Init_Status status);
 std::string Final_Step_Text(Auto_Line line, Step_Status status);
 
 // The code of a step of the manual window, which has its own texts: "error_after_read" for a
-// read-back that differed, else "ok" or "error" by the step's exit code.
+// read-back that differed, "skipped" for a firmware already on the device, else "ok" or "error"
+// by the step's exit code.
 std::string Manual_Step_Code(const std::string& text, int exit_code);
+// The manual window's text for a firmware that was already on the device.
+inline constexpr const char* Manual_Already_There = "Update Done (already on the device)";

@@ -18,6 +18,7 @@ const Option_Spec Table[] = {
     {"--firmware", nullptr, "FILE", "write this firmware; with --verify compare the device with it"},
     {"--project", nullptr, "DIR", "write bank_PG.bin and bank_Polls.bin of DIR; with --verify compare them"},
     {"--no-readback", nullptr, nullptr, "write without reading back and comparing"},
+    {"--force-write", nullptr, nullptr, "write every image, also one the device already holds"},
     {"--output", nullptr, "DIR", "with --read: where bank_PG.bin, bank_Polls.bin and firmware.bin go"},
     {"--json", nullptr, nullptr, "JSON on standard output, one object per event or port; text on standard error"},
     {"--quiet", "-q", nullptr, "print only the result and the errors"},
@@ -26,6 +27,7 @@ const Option_Spec Table[] = {
     {"--log", nullptr, "FILE", "append the record of each run to FILE instead of LOG/updates.jsonl"},
     {"--no-log", nullptr, nullptr, "record nothing"},
     {"--trace", nullptr, "FILE", "write every line sent to the adapter and every chunk received to FILE"},
+    {"--trace-format", nullptr, "FORMAT", "text (the default) or candump: the trace as CAN frames, candump -L log"},
     {"--workspace", nullptr, "DIR", "the workspace folder (LOG, and master/Sim209xx.sim for Write Firmware)"},
     {"--version", nullptr, nullptr, "print the program's name and version, then end"},
     {"--help", "-h", nullptr, "print this help, then end"},
@@ -122,6 +124,7 @@ Tool_Command Read_Tool_Command_Line(const std::vector<std::string>& args)
     c.verbose = options.Has("--verbose");
     c.log_file = options.Value("--log");
     c.trace_file = options.Value("--trace");
+    c.force_write = options.Has("--force-write");
     if (options.Has("--help")) {
         c.action = Tool_Action::Help;
         return c;
@@ -148,6 +151,14 @@ Tool_Command Read_Tool_Command_Line(const std::vector<std::string>& args)
     if (c.repeat && c.action != Tool_Action::Batch && c.action != Tool_Action::Verify)
         return Refused(c, "--repeat works with --batch or --verify");
     if (c.no_log && !c.log_file.empty()) return Refused(c, "--log and --no-log exclude each other");
+    if (options.Has("--trace-format")) {
+        const std::string format = options.Value("--trace-format");
+        if (format == "candump") c.trace_format = Trace_Format::Candump;
+        else if (format != "text") return Refused(c, "--trace-format takes text or candump, not \"" + format + "\"");
+        if (c.trace_file.empty()) return Refused(c, "--trace-format works with --trace FILE");
+    }
+    if (c.force_write && (c.action == Tool_Action::Verify || c.action == Tool_Action::Read))
+        return Refused(c, "--force-write works when writing, not with --verify or --read");
     if (c.quiet && c.verbose) return Refused(c, "-q and -v exclude each other");
     if ((c.quiet || c.verbose) && modes == 0) return Refused(c, "-q and -v work with --batch, --verify or --read");
     if (const char* named = First_Named(options)) {
@@ -166,12 +177,13 @@ Tool_Command Read_Tool_Command_Line(const std::vector<std::string>& args)
 std::string Tool_Usage()
 {
     return "Usage: CAN_20958_Update --batch --port PORT [--bitrate RATE] [--firmware FILE] [--project DIR]\n"
-           "                        [--no-readback] [OPTION]...\n"
+           "                        [--no-readback] [--force-write] [OPTION]...\n"
            "       CAN_20958_Update --verify --port PORT [--bitrate RATE] [--firmware FILE] [--project DIR]\n"
            "       CAN_20958_Update --read --port PORT [--bitrate RATE] --output DIR\n"
            "       CAN_20958_Update --list-ports [--json]\n"
            "Writes firmware and configuration images to a DU20958 converter through a USB-to-CAN adapter.\n"
            "--batch writes what --firmware and --project name, reading each back unless --no-readback;\n"
+           "An image the device already holds byte for byte is not written again (--force-write writes it).\n"
            "--verify compares the device with them and --read saves bank_PG.bin, bank_Polls.bin and\n"
            "firmware.bin; neither writes to the device, and both start its application at the end.\n"
            "Without --batch the same options run the update in a small window; without any argument\n"

@@ -2,6 +2,7 @@
 // The update tool's command line: the options (one table, they may stand anywhere) and the
 // run's arguments, given either by name (--port, --bitrate, --firmware, --project, ...) or as
 // the positional arguments that the configurator passes.
+#include "Candump_Log.h"
 #include "Program_Options.h"
 
 #include <span>
@@ -33,6 +34,8 @@ struct Tool_Command {
     bool verbose = false;                // -v: also the search's bit rates and the retries
     std::string log_file;                // --log FILE, else empty
     std::string trace_file;              // --trace FILE, else empty
+    Trace_Format trace_format = Trace_Format::Text;  // --trace-format
+    bool force_write = false;            // --force-write: write also what the device already holds
 };
 
 std::span<const Option_Spec> Tool_Option_Table();

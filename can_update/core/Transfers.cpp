@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 namespace {
 std::string Address_Text(std::uint32_t a) { return "0x" + Hex_Digits(a, 6); }
@@ -58,6 +59,24 @@ Start_Result TUSB_CAN::StartFileRead(ImageKind kind, const std::string& path, st
     Reads = reads;
     const std::uint32_t start = Area_Start(kind);
     Begin(ReadToFile, {start, start, start + size});
+    return {};
+}
+
+Start_Result TUSB_CAN::StartAreaCompare(ImageKind kind, std::uint32_t offset, std::vector<std::uint8_t> expected,
+                                        BlockReads reads)
+{
+    if (!Is_Idle()) return Busy();
+    Close_File();
+    Boot.Node = 0;
+    const std::uint32_t start = Area_Start(kind) + offset;
+    const auto size = static_cast<std::uint32_t>(expected.size());
+    if (size == 0 || size % Block_Size != 0 || offset % Block_Size != 0 || start + size > Area_Of(kind).End)
+        return Refused(std::string("A comparison must cover whole blocks inside the ") + Area_Of(kind).Name);
+    Reads = reads;
+    Compare_Start = start;
+    Match.emplace(std::move(expected));
+    // The last block begins below start + size: the request ends once Cur_Addr passes its end.
+    Begin(CompareArea, {start, start, start + size - 1});
     return {};
 }
 
@@ -138,6 +157,7 @@ void TUSB_CAN::Serve_One_Pass()
     }
     switch (request) {
     case ReadToFile: Serve_Read_To_File(); break;
+    case CompareArea: Serve_Compare_Area(); break;
     case WriteFromFile: Serve_Write_From_File(); break;
     case ReadHeader: Serve_Read_Header(); break;
     case WriteBuffer: Serve_Write_Buffer(); break;
@@ -233,6 +253,18 @@ void TUSB_CAN::Serve_Read_To_File()
         Fail_Request(Request_Status::Failed, "Cannot write the file " + File_Name);
         return;
     }
+    End_Request();
+}
+
+// A block that differs ends the comparison at once: the image is written whole anyway.
+void TUSB_CAN::Serve_Compare_Area()
+{
+    if (!Take_Block(Cur_Addr, Block_Size, "No valid answer from the device for the block")) return;
+    ++Running.Blocks;
+    Match->Take(Cur_Addr - Compare_Start, std::span<const std::uint8_t>(Block_Data, Block_Size));
+    Set_Current(Cur_Addr + Block_Size);
+    if (!Match->Done()) return;
+    Running.Match = Match->Result();
     End_Request();
 }
 

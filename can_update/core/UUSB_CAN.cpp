@@ -127,7 +127,9 @@ void TUSB_CAN::Begin(int state, Progress_Snapshot progress)
     {
         std::lock_guard lock(State_Lock);
         Where = progress;
-        Where.File_Transfer = state == WriteFromFile || state == ReadToFile;
+        // A comparison of a single block (a checksum's) is a short read, as the record's is.
+        Where.File_Transfer = state == WriteFromFile || state == ReadToFile ||
+                              (state == CompareArea && progress.End - progress.Start >= Block_Size);
         Request.store(state);
     }
     State_Changed.notify_all();

@@ -9,6 +9,7 @@
 #include "Byte_Layout.h"
 #include "Can_Port.h"
 #include "Image_Checks.h"
+#include "Image_Match.h"
 #include "Pacer.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@ enum RequestState : int {
     Idle = 0,
     ReadToFile = 5,
     WriteFromFile = 6,
+    CompareArea = 7,        // an area read and compared with what a write would leave there
     ReadHeader = 10,
     WriteBuffer = 11,
     SearchBus = 20,         // the device search
@@ -84,6 +87,7 @@ struct [[nodiscard]] Request_Result {
     int Found_Index = -1;             // a search: the bit-rate index at which the boot loader answered
     std::vector<std::uint8_t> Bytes;  // a header or record read: the bytes read
     Firmware_Record Record;           // a file write: its area start, end and byte sum
+    std::optional<Match_Figures> Match;  // a comparison that ran to its end: what it found
     bool Ok() const { return Status == Request_Status::Done; }
 };
 
@@ -120,6 +124,10 @@ public:
     Start_Result StartHeaderRead();
     // The 12-byte firmware record.
     Start_Result StartRecordRead();
+    // Reads the area of `kind` from `offset` block by block and compares it with `expected`
+    // (whole blocks), up to the first difference; Match of the result says what it found.
+    Start_Result StartAreaCompare(ImageKind kind, std::uint32_t offset, std::vector<std::uint8_t> expected,
+                                  BlockReads reads);
     // The project header given, or the firmware record of the last file write.
     Start_Result StartBufferWrite(BufferKind kind, const Header_Bytes& header = {});
     // The device search at the bit rate of `index` (0: a scan of Scan_Order), or a scan of the
@@ -161,6 +169,7 @@ private:
     bool Take_Block(std::uint32_t address, int length, const char* what);
     void Serve_Write_From_File();
     void Serve_Read_To_File();
+    void Serve_Compare_Area();
     void Serve_Read_Header();
     void Serve_Write_Buffer();
     void Serve_Search();
@@ -203,6 +212,8 @@ private:
     bool Have_Earlier = false;  // Earlier holds the last read of the block in hand
     std::uint8_t Earlier[Block_Size] = {};
     Firmware_Record Image;      // the last file write's area start, end and byte sum
+    std::optional<Area_Match> Match;  // the comparison in hand
+    std::uint32_t Compare_Start = 0;  // the address its expected bytes begin at
     std::vector<int> Search_Order;  // a scan in this order; empty: the search of Search_For
     int Search_For = 0;
     Request_Result Running;     // the result of the request in hand, as it grows

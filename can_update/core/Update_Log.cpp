@@ -48,9 +48,11 @@ Json_Object Record_Fields(const Update_Record& r)
     o.Text("start", Iso_8601(r.Start)).Number("duration_ms", r.Duration_Ms);
     o.Text("host", r.Host).Text("port", r.Port).Text("port_stable", r.Port_Stable);
     if (r.Bit_Rate_Index > 0)
-        o.Number("bit_rate", Adapter_Rate_Of(r.Bit_Rate_Index)).Number("bit_rate_index", r.Bit_Rate_Index);
+        o.Number("bit_rate", Adapter_Rate_Of(r.Bit_Rate_Index))
+            .Number("bit_rate_index", r.Bit_Rate_Index)
+            .Text("bit_rate_source", Rate_Source_Name(r.Bit_Rate_Source));
     else
-        o.Null("bit_rate").Null("bit_rate_index");
+        o.Null("bit_rate").Null("bit_rate_index").Null("bit_rate_source");
     std::vector<std::string> files;
     for (const Update_Record::File& f : r.Files) {
         Json_Object j;
@@ -84,6 +86,9 @@ Json_Object Record_Fields(const Update_Record& r)
     } else {
         o.Null("first_difference");
     }
+    std::vector<std::string> compared;
+    for (const Image_Comparison& c : r.Compared) compared.push_back(Comparison_Json(c));
+    o.Raw("compared", Json_Array(compared));
     std::vector<std::string> notes;
     for (const std::string& n : r.Notes) notes.push_back(Json_String(n));
     o.Raw("notes", Json_Array(notes));
@@ -205,6 +210,8 @@ Run_Log::Run_Log(Log_Target target, std::string mode, std::string operation, con
 std::string Run_Log::Finish(const Auto_Run_Result& r, const std::vector<Logged_File>& outputs)
 {
     Record.Bit_Rate_Index = r.Init == Init_Status::OK ? r.Bit_Rate_Index : -1;
+    Record.Bit_Rate_Source = r.Bit_Rate_Source;
+    Record.Compared = r.Compared;
     Record.Steps = {{"init", Final_Step_Text(r.Init), {}, Final_Step_Code(r.Init)},
                     Step_Of("firmware", Auto_Line::Firmware, r.Firmware),
                     Step_Of("project", Auto_Line::Project, r.Project)};

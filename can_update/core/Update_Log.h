@@ -51,6 +51,8 @@ struct Update_Record {
     std::string Host;
     std::string Port, Port_Stable;
     int Bit_Rate_Index = -1;  // -1: no device answered, or none was searched
+    Rate_Source Bit_Rate_Source = Rate_Source::Given;  // where the rate that answered came from
+    std::vector<Image_Comparison> Compared;  // the images compared before their write
     std::vector<File> Files;
     std::vector<Step> Steps;
     std::optional<Difference> First_Difference;

@@ -30,7 +30,12 @@ std::string Read_All(const std::string& path)
 
 class Verify_Run : public Device_Run {
 public:
-    Verify_Run(const Verify_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q) {}
+    Verify_Run(const Verify_Request& q, TUSB_CAN& w, Auto_Run_Host& h) : Device_Run(q.Port, q.Can_Index, w, h), Q(q)
+    {
+        Scan_Hints(q.Last_Found, q.Project_Folder.empty()
+                                     ? std::nullopt
+                                     : Image_Bit_Rate(Project_Folder(q.Project_Folder) + "bank_PG.bin"));
+    }
 
 private:
     void Begin_Lines() override

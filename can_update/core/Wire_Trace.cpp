@@ -1,5 +1,6 @@
 #include "Wire_Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,7 +9,13 @@ namespace {
 constexpr auto Write_Period = std::chrono::milliseconds(200);
 }
 
-Wire_Trace::Wire_Trace(const std::string& path) : Path(path), Start(std::chrono::steady_clock::now())
+namespace {
+// An entry of the candump format: its line is made when the frame is seen, with the wall clock.
+constexpr char Frame_Line = 'F';
+}
+
+Wire_Trace::Wire_Trace(const std::string& path, Trace_Format format)
+    : Path(path), Format(format), Start(std::chrono::steady_clock::now())
 {
     if (std::string why = File.Open(path, Record_File::Mode::Replace); !why.empty())
         throw std::runtime_error("Cannot write the trace file " + path + ": " + why);
@@ -26,8 +33,19 @@ Wire_Trace::~Wire_Trace()
     File.Close();
 }
 
+void Wire_Trace::Frame(const Can_Frame& frame)
+{
+    if (Format != Trace_Format::Candump) return;
+    const std::size_t length = std::min<std::size_t>(frame.Length, frame.Data.size());
+    const std::string line = Candump_Line(std::chrono::system_clock::now(), Candump_Interface, frame.Id, frame.Extended,
+                                          std::span(frame.Data.data(), length));
+    std::lock_guard lock(Lock);
+    Queue.push_back({{}, Frame_Line, line});
+}
+
 void Wire_Trace::Record(char direction, std::string_view bytes)
 {
+    if (Format != Trace_Format::Text) return;
     auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(Lock);
     Queue.push_back({now, direction, std::string(bytes)});
@@ -73,7 +91,7 @@ void Wire_Trace::Write_Entries(std::vector<Entry>& entries)
     std::string text;
     for (const Entry& e : entries) {
         const double ms = std::chrono::duration<double, std::milli>(e.When - Start).count();
-        text += Entry_Line(ms, e.Direction, e.Bytes);
+        text += e.Direction == Frame_Line ? e.Bytes : Entry_Line(ms, e.Direction, e.Bytes);
         text += '\n';
     }
     entries.clear();

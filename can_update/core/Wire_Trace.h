@@ -8,13 +8,20 @@
 // ">" is towards the adapter, "<" from it; bytes outside printable ASCII are written as \r, \n,
 // \\ or \xHH, so each entry stays on its line. Lines starting with "#" are remarks.
 // Recording only appends to memory; a thread of its own writes the file, so tracing never
-// delays what is sent. The frames a port reports (Port_Trace) are not written in this format.
+// delays what is sent.
+//
+// In the candump format (--trace-format candump) the file holds the CAN frames that the port
+// sends and takes in instead, one line each as Candump_Line writes them; the link's lines and the
+// remarks are left out.
 #include "Can_Port.h"
+#include "Candump_Log.h"
 #include "Record_File.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,7 +31,7 @@ class Wire_Trace : public Port_Trace {
 public:
     // Creates (or empties) the file, or opens the pipe, as Record_File does; throws
     // std::runtime_error naming it when that fails.
-    explicit Wire_Trace(const std::string& path);
+    explicit Wire_Trace(const std::string& path, Trace_Format format = Trace_Format::Text);
     // Writes what is left and closes the file.
     ~Wire_Trace() override;
     Wire_Trace(const Wire_Trace&) = delete;
@@ -32,8 +39,12 @@ public:
 
     void Sent(std::string_view bytes) override { Record('>', bytes); }
     void Received(std::string_view bytes) override { Record('<', bytes); }
+    void Frame_Sent(const Can_Frame& frame) override { Frame(frame); }
+    void Frame_Received(const Can_Frame& frame) override { Frame(frame); }
     // A remark line ("# text"), such as where a run begins.
     void Remark(std::string_view text) { Record('#', text); }
+    // A CAN frame sent or received, for the candump format.
+    void Frame(const Can_Frame& frame);
 
     // Writes everything recorded so far and waits until it is in the file.
     void Flush();
@@ -56,6 +67,7 @@ private:
     void Write_Loop();
     void Write_Entries(std::vector<Entry>& entries);
 
+    const Trace_Format Format;
     const std::chrono::steady_clock::time_point Start;
     Record_File File;
     std::mutex Lock;

@@ -4,6 +4,7 @@
 #include "Batch_Run.h"
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Logged_Finds.h"
 #include "Manual_Firmware.h"
 #include "Manual_Project.h"
 #include "Ports.h"
@@ -78,6 +79,19 @@ public:
         W.Add_Note(QString::fromLatin1(firmware ? "FIRMWARE : " : "PROJECT : ") + QString::fromStdString(reason));
     }
     void Show_Note(const std::string& text) override { W.Add_Note(QString::fromStdString(text)); }
+    void Device_Found(int index, Rate_Source source) override
+    {
+        W.Found_Index = index;
+        W.Found_Source = source;
+    }
+    // An image left as the device holds it is said under the panel; one that differs is written
+    // as always and needs no word.
+    void Image_Compared(Auto_Line line, const Image_Comparison& c) override
+    {
+        if (!c.Skipped && c.Error.empty()) return;
+        W.Add_Note(QString::fromLatin1(line == Auto_Line::Firmware ? "FIRMWARE : " : "PROJECT : ") +
+                   QString::fromStdString(Comparison_Text(c)));
+    }
     void Run_Ended(const Auto_Run_Result& result) override
     {
         W.Last_Run = result;
@@ -224,12 +238,20 @@ void TFMain::Build_Firmware_Group(QLayout* top)
     LbButton5 = Named(new QPushButton(QStringLiteral("Write Firmware"), GB_Firmware), "LbButton5");
     CB_Read = Named(new QCheckBox(QStringLiteral("Read after write"), GB_Firmware), "CB_Read");
     CB_Read->setChecked(true);
+    CB_Force_Write = Named(new QCheckBox(QStringLiteral("Write even if already on the device"), GB_Firmware),
+                           "CB_Force_Write");
+    CB_Force_Write->setToolTip(QStringLiteral(
+        "Without it, the device is read first and a firmware it already holds byte for byte is not written again."));
     Label11 = Named(new QLabel(GB_Firmware), "Label11");
     GPB = Named(new QProgressBar(GB_Firmware), "GPB");
     GPB->setRange(0, 100);
     GPB->setValue(0);
     f->addWidget(LbButton5, 0, 0);
-    f->addWidget(CB_Read, 0, 1);
+    auto* checks = new QVBoxLayout;
+    checks->setSpacing(0);
+    checks->addWidget(CB_Read);
+    checks->addWidget(CB_Force_Write);
+    f->addLayout(checks, 0, 1);
     f->addWidget(Caption("Progress : ", GB_Firmware), 1, 0);
     f->addWidget(Label11, 1, 1);
     f->addWidget(GPB, 2, 0, 1, 2);
@@ -455,7 +477,7 @@ void TFMain::Show_Search()
         if (AutoMode) ProgressBar1->setRange(0, 0);
     } else {
         if (AutoMode) {
-            LInit->setText(QString::fromStdString(Auto_Status_Text(Shown_Init)));
+            LInit->setText(QString::fromStdString(Init_Text(Shown_Init)));
             ProgressBar1->setRange(0, 100);
         } else {
             Label7->setText(QStringLiteral("Searching..."));
@@ -495,11 +517,20 @@ void TFMain::ShowAutoStatus(Init_Status init, Step_Status firmware, Step_Status 
         label->setStyleSheet(Colour_Style(colour));
     };
     // The INIT line shows the search until it ends.
-    if (Shown_Search == 0) paint(LInit, Auto_Status_Text(init), Auto_Status_Colour(init));
+    if (Shown_Search == 0) paint(LInit, Init_Text(init), Auto_Status_Colour(init));
     paint(LFirm, Auto_Status_Text(Auto_Line::Firmware, firmware), Auto_Status_Colour(Auto_Line::Firmware, firmware));
     paint(LProj, Auto_Status_Text(Auto_Line::Project, project), Auto_Status_Colour(Auto_Line::Project, project));
     Repaint();
 }
+
+std::string TFMain::Init_Text(Init_Status init) const
+{
+    const std::string text = Auto_Status_Text(init);
+    if (init != Init_Status::OK || Found_Index <= 0 || Found_Source == Rate_Source::Given) return text;
+    return text + " (" + BitRateName(Found_Index) + ", " + Rate_Source_Phrase(Found_Source) + ")";
+}
+
+std::optional<std::uint32_t> TFMain::Last_Found(const std::string& port) const { return Remembered_Rate(Log, port); }
 
 void TFMain::Show_Final_Status()
 {
@@ -522,9 +553,11 @@ void TFMain::T_Avvio_AutoTimer()
         const auto began = std::chrono::steady_clock::now();
         USB_CAN = New_Worker();
         Run_Log log(Log, "window", "update", Args.PortArg, Update_Run_Files(Args));
+        if (Force_Write) log.Record.Extra.emplace_back("force_write", "true");
         Window_Host host(*this);
         host.Log = &log;
-        const Auto_Run_Result r = RunAutomatic(Args, *USB_CAN, host);  // the host keeps it in Last_Run
+        const Auto_Run_Result r =
+            RunAutomatic(Args, *USB_CAN, host, {Force_Write, Last_Found(Args.PortArg)});  // the host keeps it in Last_Run
         error = r.Error;
         // A port that did not open: why, and how to fix it, stay on the panel after the error box.
         if (!error.empty() && !USB_CAN->Opened()) Add_Note(QString::fromStdString(error));
@@ -624,8 +657,14 @@ void TFMain::BtnSearchDeviceClick()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     Label7->setText(QStringLiteral("Searching..."));
     Repaint();
-    // The search runs in the worker, so the window repaints during a scan of the bit rates.
-    if (!USB_CAN->StartSearch(CB_CAN_Search->currentIndex()).Started()) return;
+    // The search runs in the worker, so the window repaints during a scan of the bit rates. A
+    // scan tries first the rate at which this adapter last found a device.
+    const int index = CB_CAN_Search->currentIndex();
+    std::vector<int> order;
+    if (index == Search_Index)
+        for (const Rate_Candidate& c : Search_Candidates(Scan_Order(), Last_Found(USB_CAN->DeviceName()), std::nullopt))
+            order.push_back(c.Index);
+    if (!(order.empty() ? USB_CAN->StartSearch(index) : USB_CAN->StartScan(order)).Started()) return;
     const std::optional<Request_Result> r = Finish_Manual_Request();
     if (!r) return;
     Label7->setText(r->Found_Index < 1
@@ -688,7 +727,7 @@ void TFMain::LbButton5Click()
     Busy_Scope busy([this](bool b) { Set_Busy(b); });
     GPB->setValue(0);
     Window_Host host(*this);
-    Manual_Ended(Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked(), Log));
+    Manual_Ended(Manual_Firmware_Update(*USB_CAN, host, Program_Dir, CB_Read->isChecked(), CB_Force_Write->isChecked(), Log));
     Repaint();
 }
 

@@ -45,6 +45,8 @@ public:
     // Where the record of each run and each manual write or read goes (LOG/updates.jsonl of
     // the workspace unless told otherwise), and the trace of every worker's port (nullptr: none).
     void Set_Recording(Log_Target log, Port_Trace* trace);
+    // The automatic run writes every image, also one the device already holds (--force-write).
+    void Set_Force_Write(bool force) { Force_Write = force; }
 
     // Handlers, public so that tests drive them as the buttons do.
     void FormCreate();
@@ -88,6 +90,7 @@ public:
     QGroupBox* GB_Firmware;
     QPushButton* LbButton5;
     QCheckBox* CB_Read;
+    QCheckBox* CB_Force_Write;  // write even when the device already holds the firmware
     QLabel* Label11;
     QProgressBar* GPB;
     // automatic panel
@@ -163,8 +166,16 @@ private:
     // Runs a handler; an error it raises is shown in an error box and ends it there.
     void Guarded(const std::function<void()>& handler);
 
+    // "OK", or "OK (250 Kbit/s, from the log)" once a scan found the device.
+    std::string Init_Text(Init_Status init) const;
+    // The rate at which the adapter on `port` last found a device, as the log says.
+    std::optional<std::uint32_t> Last_Found(const std::string& port) const;
+
     std::string Program_Dir;
     Log_Target Log;
+    bool Force_Write = false;
+    int Found_Index = -1;
+    Rate_Source Found_Source = Rate_Source::Given;
     Port_Trace* Trace = nullptr;
     Port_Factory Ports;
     RealPacer Clock;

@@ -1,6 +1,7 @@
 // CAN_20958_Update: the command line is read before any window exists, so --help, --version
 // and batch mode run without a display.
 #include "Batch_Run.h"
+#include "Logged_Finds.h"
 #include "Port_Listing.h"
 #include "Project_Version.h"
 #include "Stop_Signals.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv)
         settings.Terminal = Standard_Output_Is_Terminal();
         settings.Log = Log_Of(command, workspace);
         settings.Trace_File = command.trace_file;
+        settings.Trace_As = command.trace_format;
+        settings.Force_Write = command.force_write;
+        settings.Last_Found = [log = settings.Log](const std::string& port) { return Remembered_Rate(log, port); };
         Catch_Stop_Signals();
         settings.Stop_Signal = Stop_Signal;
         return Run_Batch(settings, {std::cin, std::cout, std::cerr});
@@ -100,7 +104,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Wire_Trace> trace;
     if (!command.trace_file.empty()) {
         try {
-            trace = std::make_unique<Wire_Trace>(command.trace_file);
+            trace = std::make_unique<Wire_Trace>(command.trace_file, command.trace_format);
         } catch (const std::exception& e) {
             std::cerr << "CAN_20958_Update: " << e.what() << "\n";
             return 2;
@@ -109,6 +113,7 @@ int main(int argc, char** argv)
     // The window looks for master/Sim209xx.sim in the folder it is given: the workspace.
     TFMain window(command.positional, workspace.Dir);
     window.Set_Recording(Log_Of(command, workspace), trace.get());
+    window.Set_Force_Write(command.force_write);
     // A signal closes the window as a confirmed close does: after the block in hand.
     Catch_Stop_Signals();
     QTimer stop_watch;

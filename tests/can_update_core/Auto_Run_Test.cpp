@@ -26,7 +26,7 @@ struct Recording_Host : Auto_Run_Host {
     void Pause(int) override {}
     void Step_Failed(Auto_Line, const std::string& reason) override { Failures.push_back(reason); }
     void Show_Note(const std::string& text) override { Notes.push_back(text); }
-    void Device_Found(int index) override { Found.push_back(index); }
+    void Device_Found(int index, Rate_Source) override { Found.push_back(index); }
     void Run_Ended(const Auto_Run_Result& r) override { Ended.push_back(r); }
     std::vector<int> Found;
     std::vector<Auto_Run_Result> Ended;
@@ -115,7 +115,9 @@ TEST(AutoRun, FirmwareAndProjectWrittenVerifiedAndStarted)
     Auto_Rig rig;
     Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
     EXPECT_TRUE(r.Success);
-    std::vector<std::string> expected = {"011", "111", "131", "141", "121", "123", "124", "122", "123", "124", "122"};
+    // Each image compared first (9), then written (3) and read back (4).
+    std::vector<std::string> expected = {"011", "111", "191", "131", "141", "121", "129", "123",
+                                         "124", "122", "129", "123", "124", "122"};
     EXPECT_EQ(rig.Host.Lines, expected);
     EXPECT_EQ(r.Bit_Rate_Index, 8);
     EXPECT_EQ(r.Firmware.Status, Step_Status::OK);
@@ -175,7 +177,7 @@ TEST(AutoRun, Failures)
         EXPECT_FALSE(r.Success);
         EXPECT_EQ(rig.Host.Lines.back(), "151");
         EXPECT_EQ(rig.Device->Writes, Max_Block_Attempts);
-        EXPECT_EQ(rig.Device->Reads, 0);
+        EXPECT_EQ(rig.Device->Reads, 1);  // the firmware record, compared before the write
         EXPECT_EQ(rig.Device->App_Starts, 0);
         EXPECT_TRUE(rig.Device->In_Boot_Loader);
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
@@ -498,4 +500,168 @@ TEST(AutoRun, ReadBackCopiesGoToTheTemporaryFolder)
     EXPECT_EQ(beside, 0);
     EXPECT_EQ(in_temporary, 1);
     EXPECT_TRUE(rig.No_Copies_Left());
+}
+
+namespace {
+// What a write leaves in the device: the file, then zeros to the end of the block after its last byte.
+std::string Padded(const std::string& file) { return file + std::string(64 - file.size() % 64, '\0'); }
+
+// Puts `bytes` into the device's memory at `address`, as an earlier update left them.
+void Hold(Sim_Model& device, std::uint32_t address, const std::string& bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) device.Memory[address + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(bytes[i]);
+}
+
+// The device holds everything the rig's files would put there, firmware record included.
+void Hold_Everything(Auto_Rig& rig)
+{
+    const std::string fw = Read_Bytes(rig.Dir / "fw.sim");
+    Hold(*rig.Device, 0x8000, Padded(fw));
+    Hold(*rig.Device, 0x68000, Padded(Read_Bytes(rig.Dir / "proj/bank_PG.bin")));
+    Hold(*rig.Device, 0x50000, Padded(Read_Bytes(rig.Dir / "proj/bank_Polls.bin")));
+    std::uint32_t sum = 0;
+    for (char c : fw) sum += static_cast<unsigned char>(c);
+    std::string record;
+    for (std::uint32_t v : {0x8000u, 0x8000u + static_cast<std::uint32_t>(fw.size()), sum})
+        for (int i = 0; i < 4; ++i) record += static_cast<char>(v >> (8 * i));
+    Hold(*rig.Device, 0x78100, record);
+}
+}
+
+TEST(AutoRun, WhatTheDeviceHoldsIsNotWrittenAgain)
+{
+    Auto_Rig rig;
+    Hold_Everything(rig);
+    const std::map<std::uint32_t, std::uint8_t> before = rig.Device->Memory;
+    const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+    EXPECT_TRUE(r.Success);
+    // Compare, skipped; then both project images compared and skipped.
+    const std::vector<std::string> expected = {"011", "111", "191", "181", "189", "188"};
+    EXPECT_EQ(rig.Host.Lines, expected);
+    EXPECT_EQ(rig.Device->Writes, 0);
+    EXPECT_EQ(rig.Device->Memory, before);
+    EXPECT_EQ(rig.Device->App_Starts, 1);
+    ASSERT_EQ(r.Compared.size(), 3u);
+    for (const Image_Comparison& c : r.Compared) {
+        EXPECT_TRUE(c.Skipped) << c.Image;
+        EXPECT_EQ(c.Figures.Compared, c.Figures.Size) << c.Image;
+    }
+    EXPECT_EQ(r.Compared[0].Figures.Size, 320u);
+    EXPECT_EQ(r.Compared[1].Figures.Size, 2112u);
+    EXPECT_EQ(r.Compared[2].Figures.Size, 128u);
+    // The request image, which nothing else proves, was read twice block by block.
+    EXPECT_TRUE(rig.No_Copies_Left());
+}
+
+TEST(AutoRun, ForceWriteWritesWhatTheDeviceHolds)
+{
+    Auto_Rig rig;
+    Hold_Everything(rig);
+    const Auto_Run_Result r =
+        RunAutomatic(Parse_Update_Args(rig.Args("8", "FW", "NO", "PW", "NO")), *rig.Worker, rig.Host, {.Force_Write = true});
+    EXPECT_TRUE(r.Success);
+    EXPECT_TRUE(r.Compared.empty());
+    EXPECT_EQ(rig.Device->Reads, 0);
+    EXPECT_EQ(rig.Device->Writes, (300 / 64 + 1) + 1 + 33 + (96 / 64 + 1));
+}
+
+TEST(AutoRun, OnlyAWholeAreaReadAndEqualIsSkipped)
+{
+    const struct {
+        const char* Name;
+        std::uint32_t Address;  // a byte of the device that differs from what the write would leave
+        int Writes;             // blocks written: the image that differs, whole, and nothing else
+        Step_Status Firmware, Project;
+    } cases[] = {
+        {"firmware, first byte", 0x8000, 5 + 1, Step_Status::OK, Step_Status::Skipped},
+        {"firmware, a middle byte", 0x8000 + 150, 5 + 1, Step_Status::OK, Step_Status::Skipped},
+        {"firmware, last byte", 0x8000 + 299, 5 + 1, Step_Status::OK, Step_Status::Skipped},
+        {"firmware, padding of the last block", 0x8000 + 319, 5 + 1, Step_Status::OK, Step_Status::Skipped},
+        {"firmware record", 0x78100 + 9, 5 + 1, Step_Status::OK, Step_Status::Skipped},
+        {"parameter image, its checksum", 0x68000 + 2045, 33, Step_Status::Skipped, Step_Status::OK},
+        {"parameter image, first byte", 0x68000, 33, Step_Status::Skipped, Step_Status::OK},
+        {"parameter image, padding block", 0x68000 + 2100, 33, Step_Status::Skipped, Step_Status::OK},
+        {"request image, last byte", 0x50000 + 95, 2, Step_Status::Skipped, Step_Status::OK},
+        {"request image, padding", 0x50000 + 127, 2, Step_Status::Skipped, Step_Status::OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig;
+        Hold_Everything(rig);
+        const std::uint8_t right = rig.Device->Memory[c.Address];
+        rig.Device->Memory[c.Address] ^= 0x01;
+        const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "FR", "PW", "PR"));
+        EXPECT_TRUE(r.Success);
+        EXPECT_EQ(r.Firmware.Status, c.Firmware);
+        EXPECT_EQ(r.Project.Status, c.Project);
+        EXPECT_EQ(rig.Device->Writes, c.Writes);
+        EXPECT_EQ(rig.Device->Memory[c.Address], right);  // written whole: the byte is right again
+        ASSERT_EQ(r.Compared.size(), 3u);
+        int written = 0;
+        for (const Image_Comparison& x : r.Compared) written += !x.Skipped;
+        EXPECT_EQ(written, 1);
+    }
+}
+
+TEST(AutoRun, AFaultyReadDuringTheComparisonNeverSkips)
+{
+    // Every read answer short of its last frame; every read answer with a damaged frame; the
+    // second half of the answer to the firmware's first block held back until the tool gave it
+    // up; a bit flipped in the record's answer.
+    const struct {
+        const char* Name;
+        Sim_Options Options;
+    } cases[] = {
+        {"answers cut short", {.Drop_Every_Read = 1}},
+        {"damaged frames", {.Corrupt_Every_Read = 1}},
+        {"late half of an answer", {.Stall_Read = 2, .Stall_Ms = 200}},
+        {"flipped bit", {.Flip_Read = 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig(c.Options);
+        // A firmware of one repeated byte: a stale half of an answer carries what the file holds
+        // anywhere. The device differs from it in the second half of the second block only.
+        Write_Bytes(rig.Dir / "fw.sim", std::string(300, '\x5A'));
+        Hold_Everything(rig);
+        rig.Device->Memory[0x8000 + 64 + 40] ^= 0x80;
+        const Auto_Run_Result r = rig.Run(rig.Args("8", "FW", "NO", "NO", "NO"));
+        ASSERT_EQ(r.Compared.size(), 1u);
+        EXPECT_FALSE(r.Compared[0].Skipped);
+        EXPECT_NE(r.Firmware.Status, Step_Status::Skipped);
+        EXPECT_EQ(rig.Device->Writes, 5 + 1);
+    }
+}
+
+TEST(AutoRun, ScanTriesTheLogsRateThenTheImagesFirst)
+{
+    const struct {
+        const char* Name;
+        std::optional<std::uint32_t> Last_Found;
+        std::uint32_t Image_Rate, App_Rate;
+        Rate_Source Source;
+        int Tried;  // rates tried before the device answered, that one included
+    } cases[] = {
+        {"the log's rate answers", 125000, 500000, 125000, Rate_Source::Log, 1},
+        {"the log's rate is stale, the image's answers", 250000, 500000, 500000, Rate_Source::Image, 2},
+        {"neither", 20000, 50000, 62500, Rate_Source::Scan, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig({.App_Rate = c.App_Rate});
+        std::string pg = Parameter_Image(3);
+        for (int i = 0; i < 4; ++i) pg[i] = static_cast<char>(c.Image_Rate >> (8 * i));
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < 2044; ++i) sum += static_cast<unsigned char>(pg[i]);
+        for (int i = 0; i < 4; ++i) pg[2044 + i] = static_cast<char>(sum >> (8 * i));
+        Write_Bytes(rig.Dir / "proj/bank_PG.bin", pg);
+        const Auto_Run_Result r = RunAutomatic(Parse_Update_Args(rig.Args("0", "NO", "NO", "PW", "NO")), *rig.Worker,
+                                               rig.Host, {.Last_Found = c.Last_Found});
+        EXPECT_TRUE(r.Success);
+        EXPECT_EQ(Adapter_Rate_Of(r.Bit_Rate_Index), c.App_Rate);
+        EXPECT_EQ(r.Bit_Rate_Source, c.Source);
+        int tried = 0;
+        for (const std::string& w : rig.Link->Writes) tried += w.find("SEND_PACKET=220559FF424F4F54424F4F54") != std::string::npos;
+        EXPECT_EQ(tried, c.Tried);
+    }
 }

@@ -117,7 +117,13 @@ TEST(Batch_Run, StatusLinesWithTheBitRateAndEveryTenPercent)
 {
     Batch_Rig rig;
     EXPECT_EQ(rig.Run(rig.Update("NO", "PW")), 0) << rig.Err;
-    EXPECT_TRUE(Has(rig.Out, "INIT : OK (250000 bit/s)\nPROJECT : Write in Progress...\nPROGRESS : 10%\nPROGRESS : 20%\n"))
+    // An empty device: each image is compared first, and found different at once.
+    EXPECT_TRUE(Has(rig.Out, "INIT : OK (250000 bit/s)\nPROJECT : Compare in Progress...\n"
+                             "COMPARE : bank_PG.bin differs from the device in its checksum: writing it\n"
+                             "PROJECT : Write in Progress...\nPROGRESS : 10%\nPROGRESS : 20%\n"))
+        << rig.Out;
+    EXPECT_TRUE(Has(rig.Out, "COMPARE : bank_Polls.bin differs from the device at offset 0x0000 (file 0x33, device "
+                             "0xFF): writing it\nPROJECT : Write in Progress...\nPROGRESS : 10%\n"))
         << rig.Out;
     EXPECT_TRUE(Has(rig.Out, "PROGRESS : 90%\nPROGRESS : 100%\nPROJECT : OK\n")) << rig.Out;
     EXPECT_EQ(rig.Err, "");
@@ -136,8 +142,12 @@ TEST(Batch_Run, JsonEventsOnTheOutputAndTheTextOnTheErrorStream)
     const std::vector<std::string> lines = Lines(rig.Out);
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) EXPECT_TRUE(line.front() == '{' && line.back() == '}') << line;
-    EXPECT_EQ(lines[3], R"({"event":"status","step":"init","status":"OK","code":"ok","bit_rate":250000})");
-    EXPECT_EQ(lines[4], R"({"event":"status","step":"firmware","status":"Write in Progress...","code":"writing"})");
+    EXPECT_EQ(lines[3],
+              R"({"event":"status","step":"init","status":"OK","code":"ok","bit_rate":250000,"bit_rate_source":"given"})");
+    EXPECT_EQ(lines[4], R"({"event":"status","step":"firmware","status":"Compare in Progress...","code":"comparing"})");
+    EXPECT_TRUE(Has(lines[5], R"({"event":"compare","step":"firmware","comparison":{"image":"firmware",)")) << lines[5];
+    EXPECT_TRUE(Has(lines[5], R"("result":"written","bytes":320,"compared":0,"record":"differs"}})")) << lines[5];
+    EXPECT_EQ(lines[6], R"({"event":"status","step":"firmware","status":"Write in Progress...","code":"writing"})");
     std::string progress;
     for (const std::string& line : lines)
         if (Has(line, "\"progress\"")) progress += std::regex_replace(line, std::regex(R"(.*"percent":(\d+)\})"), "$1 ");

@@ -1,5 +1,6 @@
 #include "Fake_Link.h"
 #include "Manual_Firmware.h"
+#include "Step_Codes.h"
 #include "Test_Files.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,23 @@ TEST(ManualFirmware, WritesRecordsAndVerifiesTheFirmwareBesideTheTool)
     ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
 
     Text_Host host;
-    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Update Done");
-    EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Read Firmware", "Update Done"}));
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, false, No_Log)), "Update Done");
+    EXPECT_EQ(host.Texts, (std::vector<std::string>{"Compare Firmware", "Write Firmware", "Read Firmware", "Update Done"}));
     EXPECT_EQ(device.Byte_At(0x78104), 0xC8);  // record end = 0x8000 + 200
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);  // copy deleted
 
+    // Now on the device: compared, and nothing written.
+    const int writes = device.Writes;
     host.Texts.clear();
-    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false, No_Log)), "Update Done");
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false, false, No_Log)),
+              Manual_Already_There);
+    EXPECT_EQ(host.Texts, (std::vector<std::string>{"Compare Firmware", Manual_Already_There}));
+    EXPECT_EQ(device.Writes, writes);
+
+    host.Texts.clear();
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), false, true, No_Log)), "Update Done");
     EXPECT_EQ(host.Texts, (std::vector<std::string>{"Write Firmware", "Update Done"}));
+    EXPECT_EQ(device.Writes, 2 * writes);
 }
 
 TEST(ManualFirmware, MissingFileSendsNothing)
@@ -48,7 +58,7 @@ TEST(ManualFirmware, MissingFileSendsNothing)
     Temp_Dir dir;
     Fake_Rig rig;
     Text_Host host;
-    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Error in Write Firmware");
+    EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, false, No_Log)), "Error in Write Firmware");
     EXPECT_TRUE(rig.Link->Writes.empty());
 }
 
@@ -65,7 +75,7 @@ TEST(ManualFirmware, FileThatDoesNotFitIsRefusedBeforeAnythingIsSent)
         EXPECT_NE(problem->find(std::to_string(size) + " bytes"), std::string::npos) << *problem;
         Fake_Rig rig;
         Text_Host host;
-        EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log)), "Error in Write Firmware");
+        EXPECT_EQ(Shown(Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, false, No_Log)), "Error in Write Firmware");
         EXPECT_TRUE(rig.Link->Writes.empty());
     }
     Write_Bytes(dir / "master/Sim209xx.sim", Pattern_Bytes(0x47FFF));
@@ -86,7 +96,7 @@ TEST(ManualFirmware, LineThatDropsDuringTheReadBackLeavesNoCopy)
     ASSERT_TRUE(rig.Worker.Wait_Opened(10000).Opened);
     rig.Link->Fail_After_Reads = 2;
     Text_Host host;
-    const Manual_Result r = Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, No_Log);
+    const Manual_Result r = Manual_Firmware_Update(rig.Worker, host, dir.Path.string(), true, false, No_Log);
     EXPECT_EQ(r.Link_Error, "Write error (Error: 5) ");
     EXPECT_EQ(host.Texts.back(), "Read Firmware");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "master"), {}), 1);

@@ -75,6 +75,22 @@ TEST(Tool_Options, Production_Options_Stand_Anywhere)
     // The window takes the log and the trace too.
     t = Read_Tool_Command_Line({"--trace", "/t/x", "--no-log"});
     EXPECT_EQ(t.action, Tool_Action::Window) << t.error;
+    EXPECT_EQ(t.trace_format, Trace_Format::Text);
+    EXPECT_FALSE(t.force_write);
+
+    // --force-write with both forms of the run, and for the window's automatic run.
+    t = Read_Tool_Command_Line({"--batch", "ttyUSB0", "8", "FW", "FR", "NO", "NO", "/m/fw.sim", "/p/bin/", "--force-write"});
+    EXPECT_EQ(t.action, Tool_Action::Batch) << t.error;
+    EXPECT_EQ(t.positional, eight);
+    EXPECT_TRUE(t.force_write);
+    t = Read_Tool_Command_Line({"--force-write", "--port", "ttyUSB0", "--firmware", "/m/fw.sim", "--batch"});
+    EXPECT_EQ(t.action, Tool_Action::Batch) << t.error;
+    EXPECT_TRUE(t.force_write);
+    t = Read_Tool_Command_Line({"--force-write", "ttyUSB0", "8", "FW", "FR", "NO", "NO", "/m/fw.sim", "/p/bin/",
+                                "--trace", "/t/x", "--trace-format", "candump"});
+    EXPECT_EQ(t.action, Tool_Action::Window) << t.error;
+    EXPECT_TRUE(t.force_write);
+    EXPECT_EQ(t.trace_format, Trace_Format::Candump);
 }
 
 TEST(Tool_Options, Combinations_That_Make_No_Sense_Are_Usage_Errors)
@@ -94,6 +110,10 @@ TEST(Tool_Options, Combinations_That_Make_No_Sense_Are_Usage_Errors)
         {{"--batch", "--log", "--json", "p"}, "--log needs a value (FILE), not the option --json", true},
         {{"--read", "--trace", "--no-log", "p"}, "--trace needs a value (FILE), not the option --no-log", false},
         {{"--batch", "--", "--json"}, "", false},  // after "--" it is an argument, not the option
+        {{"--batch", "--trace", "t", "--trace-format", "csv", "p"}, "--trace-format takes text or candump, not \"csv\"", false},
+        {{"--batch", "--trace-format", "candump", "p"}, "--trace-format works with --trace FILE", false},
+        {{"--verify", "--force-write", "p", "8", "-", "d/"}, "--force-write works when writing, not with --verify or --read", false},
+        {{"--read", "--port", "p", "--output", "o/", "--force-write"}, "--force-write works when writing, not with --verify or --read", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

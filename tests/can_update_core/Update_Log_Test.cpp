@@ -76,6 +76,8 @@ TEST(Update_Log, LineHoldsEveryFieldAsValidUtf8Json)
     r.Port = "ttyUSB0";
     r.Port_Stable = "/dev/serial/by-id/usb-Maker_A50285BI-if00-port0";
     r.Bit_Rate_Index = 8;
+    r.Bit_Rate_Source = Rate_Source::Log;
+    r.Compared = {{"firmware", "/m/fw.sim", false, true, {320, 0, std::nullopt, -1, -1}, {}}};
     r.Files = {{"firmware", "/m/fw\xe9.sim", 300, "ab", {}}, {"bank_PG.bin", "/p/bank_PG.bin", std::nullopt, {}, "no such file"}};
     r.Steps = {{"init", "OK", {}, {}}, {"firmware", "Error After Read", "/m/fw.sim: first difference", {}}};
     r.First_Difference = Update_Record::Difference{"/m/fw.sim", "firmware area", 16, 0x12, 0xED};
@@ -87,12 +89,14 @@ TEST(Update_Log, LineHoldsEveryFieldAsValidUtf8Json)
                   "\",\"mode\":\"batch\",\"operation\":\"update\",\"start\":\"2024-05-17T12:03:09.042+00:00\","
                   "\"duration_ms\":1234,\"host\":\"bench" + R + "1\",\"port\":\"ttyUSB0\","
                   "\"port_stable\":\"/dev/serial/by-id/usb-Maker_A50285BI-if00-port0\",\"bit_rate\":250000,"
-                  "\"bit_rate_index\":8,\"files\":[{\"role\":\"firmware\",\"path\":\"/m/fw" + R + ".sim\",\"size\":300,"
+                  "\"bit_rate_index\":8,\"bit_rate_source\":\"log\",\"files\":[{\"role\":\"firmware\",\"path\":\"/m/fw" + R + ".sim\",\"size\":300,"
                   "\"sha256\":\"ab\"},{\"role\":\"bank_PG.bin\",\"path\":\"/p/bank_PG.bin\",\"size\":null,"
                   "\"sha256\":null,\"error\":\"no such file\"}],\"steps\":[{\"step\":\"init\",\"status\":\"OK\"},"
                   "{\"step\":\"firmware\",\"status\":\"Error After Read\",\"reason\":\"/m/fw.sim: first difference\"}],"
                   "\"first_difference\":{\"file\":\"/m/fw.sim\",\"area\":\"firmware area\",\"offset\":16,"
-                  "\"file_byte\":\"0x12\",\"device_byte\":\"0xED\"},\"notes\":[\"kept in \\\"boot\\\" loader\"],"
+                  "\"file_byte\":\"0x12\",\"device_byte\":\"0xED\"},\"compared\":[{\"image\":\"firmware\","
+                  "\"path\":\"/m/fw.sim\",\"result\":\"written\",\"bytes\":320,\"compared\":0,\"record\":\"differs\"}],"
+                  "\"notes\":[\"kept in \\\"boot\\\" loader\"],"
                   "\"exit_code\":5}");
     r.Bit_Rate_Index = -1;
     r.First_Difference.reset();

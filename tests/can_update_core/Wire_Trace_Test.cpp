@@ -104,3 +104,34 @@ TEST(Wire_Trace, AdapterLinkRecordsWritesAndReads)
     EXPECT_EQ(sent, written);
     EXPECT_EQ(received, "OK\\r\\n|");  // the adapter's answer to the last line before the trace ended
 }
+
+TEST(Wire_Trace, CandumpFormatHoldsTheFramesAlone)
+{
+    Temp_Dir dir;
+    const std::string path = dir / "frames.log";
+    {
+        Wire_Trace trace(path, Trace_Format::Candump);
+        trace.Remark("run 1 begins");
+        trace.Sent("SEND_PACKET=220559FF424F4F54424F4F5408\r\n");
+        Can_Frame boot{0x220559FF, true, 8, {0x42, 0x4F, 0x4F, 0x54, 0x42, 0x4F, 0x4F, 0x54}};
+        trace.Frame_Sent(boot);
+        trace.Received("PR=220559FF 3130304F2E4B2E20 08\r\n");
+        trace.Frame_Received({0x181, false, 2, {0x42, 0x4F}});
+    }
+    const std::vector<std::string> lines = Lines_Of(path);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex line(R"(\(\d{10}\.\d{6}\) can0 (.*))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[0], m, line)) << lines[0];
+    EXPECT_EQ(m[1], "020559FF#424F4F54424F4F54");
+    ASSERT_TRUE(std::regex_match(lines[1], m, line)) << lines[1];
+    EXPECT_EQ(m[1], "181#424F");
+
+    // The text format has no frames.
+    {
+        Wire_Trace trace(path);
+        trace.Frame_Sent({0x181, false, 1, {1}});
+        trace.Sent("x");
+    }
+    EXPECT_EQ(Lines_Of(path).size(), 1u);
+}

@@ -36,7 +36,7 @@ TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
     const QString result = w->L_Run_Result->text();
     EXPECT_TRUE(w->L_Run_Result->isVisibleTo(w.get()));
     EXPECT_TRUE(result.startsWith("Done in ") && result.endsWith(" s at 250000 bit/s: firmware written and verified, "
-                                                                  "project skipped."))
+                                                                  "project not requested."))
         << result.toStdString();
     EXPECT_TRUE(summary.find("app_starts 0\n") != std::string::npos) << summary;
     EXPECT_TRUE(w->isVisible());  // the window stays open with the result
@@ -60,7 +60,9 @@ TEST_F(Window_Test, AutomaticProjectRunVerifiesBothImagesAndStartsTheDevice)
     EXPECT_TRUE(summary.find("app_starts 1\n") != std::string::npos) << summary;
     EXPECT_EQ(Read_Bytes(Dir / "dump/region_068000.bin"), Parameter_Image(2) + std::string(64, '\0'));
     EXPECT_EQ(Read_Bytes(Dir / "dump/region_050000.bin"), Pattern_Bytes(64, 3) + std::string(64, '\0'));
-    EXPECT_TRUE(summary.find("reads 35\n") != std::string::npos) << summary;  // both images read back
+    // Before each write the comparison: the block of the checksum, the first request block read
+    // twice, each found different on an empty device; then both images read back.
+    EXPECT_TRUE(summary.find("reads 38\n") != std::string::npos) << summary;
     EXPECT_TRUE(w->L_Run_Note->isHidden());  // nothing to add to "OK"
 }
 

@@ -138,6 +138,41 @@ TEST_F(Window_Test, WriteFirmwareAskedFirstAndRunsFromTheMasterFolder)
     EXPECT_TRUE(w->LbButton5->isEnabled());
 }
 
+TEST_F(Window_Test, WriteFirmwareLeavesAFirmwareTheDeviceHoldsUnlessToldToWrite)
+{
+    std::filesystem::create_directory(Dir.Path / "master");
+    const std::string fw = Pattern_Bytes(150, 5);
+    Write_Bytes(Dir / "master/Sim209xx.sim", fw);
+    auto w = Fake_Window();
+    EXPECT_FALSE(w->CB_Force_Write->isChecked());
+    Connect_To(*w, "ttyFAKE0");
+    w->CB_CAN_Search->setCurrentIndex(8);
+    QTest::mouseClick(w->BtnSearchDevice, Qt::LeftButton);
+
+    Dialog.answers = {true};
+    QTest::mouseClick(w->LbButton5, Qt::LeftButton);  // an empty device: written
+    EXPECT_EQ(w->Label11->text(), "Update Done");
+    const int writes = Link->Device->Writes;
+    EXPECT_EQ(writes, 150 / 64 + 1 + 1);
+
+    Dialog.answers = {true};
+    QTest::mouseClick(w->LbButton5, Qt::LeftButton);  // the same firmware again: compared, not written
+    EXPECT_EQ(w->Label11->text(), "Update Done (already on the device)");
+    EXPECT_EQ(Link->Device->Writes, writes);
+
+    w->CB_Force_Write->setChecked(true);
+    Dialog.answers = {true};
+    QTest::mouseClick(w->LbButton5, Qt::LeftButton);
+    EXPECT_EQ(w->Label11->text(), "Update Done");
+    EXPECT_EQ(Link->Device->Writes, 2 * writes);
+
+    // The log says which write was skipped, and why.
+    const std::string log = Read_Bytes(Dir / "LOG/updates.jsonl");
+    EXPECT_NE(log.find(R"x("status":"Update Done (already on the device)","code":"skipped")x"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"("result":"skipped, equal")"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"("force_write":true)"), std::string::npos) << log;
+}
+
 TEST_F(Window_Test, ProgressIsZeroWhenStartEqualsEnd)
 {
     auto w = Fake_Window();

@@ -23,6 +23,8 @@ TEST_F(Window_Test, ManualOperationsSendAndReceiveTheRecordedBytes)
         QTest::mouseClick(w->LbButton1, Qt::LeftButton);
         QTest::mouseClick(w->LbButton2, Qt::LeftButton);
         EXPECT_EQ(w->Label9->text(), "Project readed correctly");
+        // Written without the comparison before it, as the recorded build wrote it.
+        w->CB_Force_Write->setChecked(true);
         Dialog.answers = {true};
         QTest::mouseClick(w->LbButton5, Qt::LeftButton);
         EXPECT_EQ(w->Label11->text(), "Update Done");
@@ -48,6 +50,7 @@ TEST_F(Window_Test, AutomaticRunSendsAndReceivesTheRecordedBytes)
     ASSERT_TRUE(sim.Ready());
     {
         auto w = Real_Window({sim.Port, "7", "FW", "FR", "PW", "PR", Dir / "fw.sim", Dir / "proj/"});
+        w->Set_Force_Write(true);  // as the recorded build wrote, without the comparison before each write
         w->show();
         ASSERT_TRUE(Wait_For_Run(*w));
         EXPECT_EQ(w->LProj->text(), "OK");

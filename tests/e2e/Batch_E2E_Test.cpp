@@ -329,7 +329,7 @@ TEST(BatchE2E, NamedOptionsQuietAndVerbose)
     r = Run_Update_Tool(verbose.Dir, {"--port", slow.Port, "--project", verbose.Project, "--no-readback", "-v"});
     slow.Stop();
     EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
-    EXPECT_TRUE(Contains(r.Out, "SEARCH : trying 20000 bit/s\nSEARCH : trying 50000 bit/s\nINIT : OK (50000 bit/s)\n"))
+    EXPECT_TRUE(Contains(r.Out, "SEARCH : trying 20000 bit/s\nSEARCH : trying 50000 bit/s\nINIT : OK (50000 bit/s, found by the scan)\n"))
         << r.Out;
     EXPECT_TRUE(Contains(r.Out, "RETRY : The device did not acknowledge the block at 0x068740: attempt 1 of 10 failed\n"))
         << r.Out;

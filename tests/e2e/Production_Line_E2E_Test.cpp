@@ -239,8 +239,8 @@ TEST(ProductionLine, JsonEventsParseLineByLineWhateverTheFileName)
         else if (kind == "progress") sequence += std::to_string(Number(e, "percent")) + " ";
         else sequence += kind + " ";
     }
-    EXPECT_EQ(sequence, "init:Waiting... firmware:Waiting... project:Not Used init:OK firmware:Write in Progress... "
-                        "10 20 30 40 50 60 70 80 90 100 firmware:OK result ");
+    EXPECT_EQ(sequence, "init:Waiting... firmware:Waiting... project:Not Used init:OK firmware:Compare in Progress... "
+                        "compare firmware:Write in Progress... 10 20 30 40 50 60 70 80 90 100 firmware:OK result ");
     EXPECT_EQ(Number(events[3], "bit_rate"), 250000);
     const QJsonObject& result = events.back();
     EXPECT_EQ(Number(result, "exit_code"), 0);

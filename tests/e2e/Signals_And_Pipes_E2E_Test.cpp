@@ -156,10 +156,11 @@ TEST(Signals_And_Pipes, ReaderThatQuitsNeverCutsTheFlash)
         const std::string err = Read_Bytes(b.Dir / "tool.err");
         EXPECT_EQ(code, 0) << err;
         EXPECT_TRUE(Contains(err, std::string("WARNING : ") + c.Warning)) << err;
-        // The whole firmware and its record are in, and were read back.
+        // The whole firmware and its record are in, and were read back (after the record was
+        // read to compare).
         EXPECT_EQ(Read_Bytes(b.Dir / "dump/region_008000.bin"), b.Fw + std::string(20, '\0'));
         EXPECT_TRUE(Contains(summary, "record start=0x00008000 end=0x0000812C")) << summary;
-        EXPECT_TRUE(Contains(summary, "reads 5\nwrites 6\n")) << summary;
+        EXPECT_TRUE(Contains(summary, "reads 6\nwrites 6\n")) << summary;
         const std::vector<QJsonObject> log = b.Log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(Number(log[0], "exit_code"), 0);

@@ -55,15 +55,18 @@ std::string Tool()
 
 TEST(WireRecord, RunsWithoutAWindowSendAndReceiveTheRecordedBytes)
 {
+    // The runs that write do so without the comparison before each write (--force-write), as the
+    // recorded build wrote.
     const Scenario scenarios[] = {
-        {"update", {}, false, "--batch", {"8", "FW", "FR", "PW", "PR", "<fw>", "<proj>"}, 0},
+        {"update", {}, false, "--batch", {"8", "FW", "FR", "PW", "PR", "<fw>", "<proj>", "--force-write"}, 0},
         {"verify", {}, true, "--verify", {"8", "<fw>", "<proj>"}, 0},
         {"read", {}, true, "--read", {"8", "<out>"}, 0},
-        {"scan", {"--app-rate", "50000"}, false, "--batch", {"0", "NO", "NO", "PW", "NO", "-", "<proj>"}, 0},
+        {"scan", {"--app-rate", "50000"}, false, "--batch", {"0", "NO", "NO", "PW", "NO", "-", "<proj>", "--force-write"}, 0},
         {"ignored_boot_request", {"--ignore-boot"}, false, "--batch", {"8", "NO", "NO", "PW", "NO", "-", "<proj>"}, 4},
         {"retries", {"--refuse-writes", "3", "--corrupt-reads", "4", "--drop-reads", "5"}, false, "--batch",
-         {"8", "FW", "FR", "PW", "PR", "<fw>", "<proj>"}, 0},
-        {"refused_block", {"--refuse-writes", "1"}, false, "--batch", {"8", "NO", "NO", "PW", "PR", "-", "<proj>"}, 1},
+         {"8", "FW", "FR", "PW", "PR", "<fw>", "<proj>", "--force-write"}, 0},
+        {"refused_block", {"--refuse-writes", "1"}, false, "--batch",
+         {"8", "NO", "NO", "PW", "PR", "-", "<proj>", "--force-write"}, 1},
     };
     Wire_Records records(WIRE_RECORDS);
     for (const Scenario& s : scenarios) {
