@@ -38,3 +38,14 @@ std::string Quote_Argument(std::string_view arg)
     }
     return out + '"';
 }
+
+std::string_view After_Program_Name(std::string_view line)
+{
+    std::size_t i = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        i = close == std::string_view::npos ? line.size() : close + 1;
+    }
+    while (i < line.size() && !Is_Blank(line[i])) ++i;
+    return line.substr(i);
+}

@@ -15,3 +15,7 @@ std::vector<std::string> Split_Command_Line(std::string_view line);
 // `arg` as one quoted stretch, its quotes doubled: Split_Command_Line gives `arg` back.
 // Text without quotes only gains the two enclosing quotes.
 std::string Quote_Argument(std::string_view arg);
+
+// What follows the program's name in a command line as Windows hands it to a program: the
+// name stands first, in quotes or up to the first blank, and is not split by the rule above.
+std::string_view After_Program_Name(std::string_view line);

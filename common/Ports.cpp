@@ -20,11 +20,6 @@ Port_Entry Plain_Port(const std::string& name_or_path)
     return port;
 }
 
-std::string Port_Argument(const Port_Entry& port)
-{
-    return port.stable != port.path && !port.stable.empty() ? port.stable : port.name;
-}
-
 int Port_To_Select(const std::vector<Port_Entry>& ports, const std::string& remembered)
 {
     const auto first = [&](auto rule) {

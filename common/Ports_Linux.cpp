@@ -218,3 +218,8 @@ std::string Port_Stable_Name(const std::string& path, const Port_Probe_Places& p
     const std::string link = Link_To(By_Id_Links(places), Device_In(places.dev_dir, path));
     return link.empty() ? path : link;
 }
+
+std::string Port_Argument(const Port_Entry& port)
+{
+    return port.stable != port.path && !port.stable.empty() ? port.stable : port.name;
+}

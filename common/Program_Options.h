@@ -37,6 +37,10 @@ std::string Options_Help(std::span<const Option_Spec> table);
 // current folder.
 std::string Program_Folder();
 
+// The file name of the program `base` on this system: "CAN_20958_Update" on Linux,
+// "CAN_20958_Update.exe" on Windows.
+std::string Executable_Name(const std::string& base);
+
 // Whether a window can be shown: the display server of the chosen Qt platform is named in
 // the environment, or the platform needs none (such as offscreen).
 bool Display_Available();

@@ -1,5 +1,7 @@
 #include "Workspace.h"
 
+#include "Path_Text.h"
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -8,10 +10,16 @@ namespace {
 
 constexpr const char* Folder_Name = "struttor";
 
+bool Is_Separator(char c)
+{
+    return c == '/' || c == fs::path::preferred_separator;
+}
+
 std::string Clean(const fs::path& p)
 {
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/')
+    std::string s = Text_Of(p.lexically_normal());
+    // A root ("/", "C:\") keeps its separator.
+    while (s.size() > 1 && Is_Separator(s.back()) && !Path_Of(s).relative_path().empty())
         s.pop_back();
     return s;
 }
@@ -19,9 +27,9 @@ std::string Clean(const fs::path& p)
 // An XDG variable counts only when it holds an absolute path; relative ones are to be ignored.
 fs::path Xdg_Base(const std::string& value, const std::string& home, const char* fallback)
 {
-    if (fs::path(value).is_absolute())
-        return value;
-    return fs::path(home) / fallback;
+    if (Path_Of(value).is_absolute())
+        return Path_Of(value);
+    return Path_Of(home) / fallback;
 }
 
 } // namespace
@@ -30,7 +38,7 @@ Workspace Portable_Workspace(const std::string& program_dir)
 {
     Workspace w;
     w.mode = Workspace::Mode::Portable;
-    w.Dir = Clean(program_dir);
+    w.Dir = Clean(Path_Of(program_dir));
     w.Settings_Dir = w.Dir;
     return w;
 }
@@ -39,26 +47,26 @@ Workspace Choose_Workspace(const std::string& program_dir, const std::string& ch
                            const Workspace_Environment& env)
 {
     std::error_code ec;
-    const fs::path program = fs::path(Clean(program_dir));
+    const fs::path program = Path_Of(Clean(Path_Of(program_dir)));
     const fs::path shared = program.parent_path() / "share" / Folder_Name;
     const bool installed_layout = fs::is_directory(shared, ec);
 
     Workspace w = Portable_Workspace(program_dir);
     if (!chosen.empty()) {
         w.mode = Workspace::Mode::Chosen;
-        w.Dir = Clean(fs::absolute(chosen, ec));
+        w.Dir = Clean(fs::absolute(Path_Of(chosen), ec));
         w.Settings_Dir = w.Dir;
-    } else if (installed_layout || !Folder_Writable(program.string())) {
+    } else if (installed_layout || !Folder_Writable(Text_Of(program))) {
         w.mode = Workspace::Mode::Installed;
         // Never the program's own folder instead: the user may not write there, and an
         // installed program there is shared by every user.
-        if (!fs::path(env.home).is_absolute()) {
+        if (!Path_Of(env.home).is_absolute()) {
             w.Problem = "no home folder to keep the workspace in: HOME is not set to an absolute path and the "
                         "account has none; start with --workspace DIR";
             return w;
         }
-        w.Dir = Clean(Xdg_Base(env.xdg_data_home, env.home, ".local/share") / Folder_Name);
-        w.Settings_Dir = Clean(Xdg_Base(env.xdg_config_home, env.home, ".config") / Folder_Name);
+        w.Dir = Clean(Xdg_Base(env.xdg_data_home, env.home, ".local/share") / Workspace_Folder_Name());
+        w.Settings_Dir = Clean(Xdg_Base(env.xdg_config_home, env.home, ".config") / Workspace_Folder_Name());
     }
     if (installed_layout)
         w.Shared_Language_Dir = Clean(shared / "LANGUAGE");
@@ -77,9 +85,9 @@ bool Create_Workspace_Folders(const Workspace& workspace, std::string* error)
 {
     for (const std::string& dir : {workspace.Dir, workspace.Settings_Dir}) {
         std::error_code ec;
-        fs::create_directories(dir, ec);
+        fs::create_directories(Path_Of(dir), ec);
         std::error_code checked;
-        if (!fs::is_directory(dir, checked)) {
+        if (!fs::is_directory(Path_Of(dir), checked)) {
             const std::error_code why = ec ? ec : checked ? checked : std::make_error_code(std::errc::not_a_directory);
             if (error)
                 *error = "cannot create the folder \"" + dir + "\": " + why.message();

@@ -20,13 +20,20 @@ struct Workspace {
     std::string Problem;
 };
 
-// What the decision reads from the environment; Current_Environment() fills it.
+// What the decision reads from the environment; Current_Environment() fills it, each platform
+// in its own file (Workspace_Posix.cpp, Workspace_Windows.cpp).
 struct Workspace_Environment {
     std::string home;            // HOME when absolute, else the account's home folder; may be empty
-    std::string xdg_data_home;   // XDG_DATA_HOME as set (may be empty)
-    std::string xdg_config_home; // XDG_CONFIG_HOME as set (may be empty)
+                                 // (Windows: the user's profile folder)
+    std::string xdg_data_home;   // XDG_DATA_HOME as set (may be empty) (Windows: %LOCALAPPDATA%)
+    std::string xdg_config_home; // XDG_CONFIG_HOME as set (may be empty) (Windows: %APPDATA%)
 };
 Workspace_Environment Current_Environment();
+
+// The name of the programs' folder in the user's data and settings folders: "struttor" beside
+// the other programs' in ~/.local/share and ~/.config, "Struttor" in %LOCALAPPDATA% and
+// %APPDATA% on Windows.
+const char* Workspace_Folder_Name();
 
 // `chosen` (the --workspace value) wins when not empty: everything lives in it. Otherwise a
 // program in an installed layout (<program_dir>/../share/struttor exists) or in a folder the
@@ -45,7 +52,9 @@ Workspace Portable_Workspace(const std::string& program_dir);
 
 // Whether the permission bits let this user write into `dir`, on a mount that is not
 // read-only. Deliberately blind to root's power to write anyway: a folder made read-only
-// means "not here" for root too.
+// means "not here" for root too. On Windows: whether a file can be made in `dir`, never for a
+// folder under Program Files, which Windows keeps for installers even where an administrator
+// may write.
 bool Folder_Writable(const std::string& dir);
 
 // Creates the workspace folder and the settings folder when missing (with their parents).

@@ -55,6 +55,11 @@ Workspace_Environment Current_Environment()
     return env;
 }
 
+const char* Workspace_Folder_Name()
+{
+    return "struttor";
+}
+
 bool Folder_Writable(const std::string& dir)
 {
     struct stat st {};

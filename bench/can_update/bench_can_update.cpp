@@ -3,7 +3,9 @@
 // can_sim records: the shortest pause between two frames of a message (never below 10 ms)
 // and the time from a message's first frame to its end frame, next to the sum of its pauses.
 // Reads are checked against the device's memory, so a fast wrong read cannot pass for a result.
-// Run: build/bin/bench_can_update   (starts and stops its own can_sim)
+// Run: build/bin/bench_can_update   (starts and stops its own can_sim); under wine:
+// tests/windows/bench_under_wine.sh
+#include "Bench_Device.h"
 #include "SerialLink.h"
 #include "Text_Adapter.h"
 #include "UUSB_CAN.h"
@@ -11,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +24,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -154,91 +148,49 @@ void Report(benchmark::State& state, const char* side, const Line_Timing& t)
     state.counters[s + "_over_pct"] = 100 * (t.Message_Ms / t.Prescribed_Ms - 1);
 }
 
-double Cpu_Seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// The adapter can_sim plays: a quick one, or a slow one that reports the device's frames 12 to
-// 20 ms apart.
-enum class Adapter { Quick, Slow };
-
 struct Session {
-    fs::path Dir;
-    fs::path Frame_Times;
-    pid_t Sim = -1;
+    Bench_Device Device;
+    const fs::path& Dir = Device.Dir;
+    const std::string& Image = Device.Image;  // what the device holds in its parameter area from the start
     RealPacer Pacer;
     Timed_Link* Link = nullptr;
     std::unique_ptr<TUSB_CAN> Worker;
-    std::string Image;  // what the device holds in its parameter area from the start
 
-    explicit Session(Adapter adapter)
-        : Dir(fs::temp_directory_path() /
-              ("bench_can_" + std::to_string(::getpid()) + (adapter == Adapter::Slow ? "_slow" : ""))),
-          Frame_Times(Dir / "frames.txt")
+    explicit Session(Bench_Adapter adapter) : Device(adapter)
     {
-        fs::create_directories(Dir);
-        // Bytes that change within a block and from block to block: a block read from the wrong
-        // place, or frames in the wrong order, must not look right.
-        for (int i = 0; i < Blocks * 64 - 1; ++i) Image += static_cast<char>(i * 7 + i / 64);
-        std::ofstream(Dir / "image.bin", std::ios::binary) << Image;
-        std::string port = (Dir / "port").string();
-        std::string sim = std::string(BIN_DIR) + "/can_sim";
-        std::string frames = Frame_Times.string();
-        std::string load = "68000:" + (Dir / "image.bin").string();
-        std::vector<char*> argv = {sim.data(), const_cast<char*>("--link"), port.data(),
-                                   const_cast<char*>("--frame-times"), frames.data(), const_cast<char*>("--load"),
-                                   load.data()};
-        if (adapter == Adapter::Slow) argv.insert(argv.end(), {const_cast<char*>("--frame-gap"), const_cast<char*>("12-20")});
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&Sim, sim.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 2000 && !fs::exists(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         auto link = std::make_unique<Timed_Link>();
         Link = link.get();
         Worker = std::make_unique<TUSB_CAN>(std::make_unique<Text_Adapter>(std::move(link), Pacer), Pacer);
-        Worker->Start(port);
+        Worker->Start(Device.Port);
         const Open_Outcome open = Worker->Wait_Opened(5000);
         if (!open.Opened) throw std::runtime_error(open.Error);
         if (!Worker->StartSearch(8).Started()) throw std::runtime_error("the search did not start");
         Worker->Wait_Idle(60000);
         if (Worker->Result().Found_Index != 8) throw std::runtime_error("can_sim did not answer");
     }
-    ~Session()
-    {
-        Worker.reset();
-        if (Sim > 0) {
-            ::kill(Sim, SIGTERM);
-            ::waitpid(Sim, nullptr, 0);
-        }
-        fs::remove_all(Dir);
-    }
+    // The worker lets go of the port before the device goes.
+    ~Session() { Worker.reset(); }
 };
 
-Session& The_Session(Adapter adapter)
+Session& The_Session(Bench_Adapter adapter)
 {
-    static Session quick(Adapter::Quick);
-    if (adapter == Adapter::Quick) return quick;
-    static Session slow(Adapter::Slow);
+    static Session quick(Bench_Adapter::Quick);
+    if (adapter == Bench_Adapter::Quick) return quick;
+    static Session slow(Bench_Adapter::Slow);
     return slow;
 }
 
 enum class Kind { Write, Read, Read_Twice };
 
-void Transfer(benchmark::State& state, Kind kind, Adapter adapter = Adapter::Quick)
+void Transfer(benchmark::State& state, Kind kind, Bench_Adapter adapter = Bench_Adapter::Quick)
 {
     const bool write = kind == Kind::Write;
     Session& s = The_Session(adapter);
     TUSB_CAN& w = *s.Worker;
     double wall = 0, cpu = 0;
     int blocks = 0;
-    const auto frames_before = fs::exists(s.Frame_Times) ? fs::file_size(s.Frame_Times) : 0;
+    const std::string& frame_times = s.Device.Frame_Times;
+    const auto frames_before = !frame_times.empty() && fs::exists(frame_times) ? fs::file_size(frame_times) : 0;
     s.Link->Take();
     for (auto _ : state) {
         std::uint32_t size = Blocks * 64 - 1;
@@ -285,10 +237,11 @@ void Transfer(benchmark::State& state, Kind kind, Adapter adapter = Adapter::Qui
     // controls. "line": arrival at can_sim, which also holds the simulator's own lateness in
     // reading (on a busy machine a frame read late makes the next gap look short).
     const std::vector<Frame_Time> sent = s.Link->Take();
-    std::ifstream in(s.Frame_Times);
+    Report(state, "sent", Timing_Of(sent));
+    if (frame_times.empty()) return;
+    std::ifstream in(frame_times);
     in.seekg(static_cast<std::streamoff>(frames_before));
     const std::vector<Frame_Time> arrived = Arrivals(std::string(std::istreambuf_iterator<char>(in), {}));
-    Report(state, "sent", Timing_Of(sent));
     Report(state, "line", Timing_Of(arrived));
     state.counters["line_latest_read_ms"] = Latest_Arrival_Ms(sent, arrived);
 }
@@ -299,7 +252,7 @@ void BM_ReadBlock(benchmark::State& state) { Transfer(state, Kind::Read); }
 void BM_ReadBlockTwice(benchmark::State& state) { Transfer(state, Kind::Read_Twice); }
 // An adapter that reports the 16 answer frames 12 to 20 ms apart: the answer itself takes
 // about 250 ms, and no answer may be cut or mixed with another.
-void BM_ReadBlockSlowAdapter(benchmark::State& state) { Transfer(state, Kind::Read, Adapter::Slow); }
+void BM_ReadBlockSlowAdapter(benchmark::State& state) { Transfer(state, Kind::Read, Bench_Adapter::Slow); }
 
 BENCHMARK(BM_WriteBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "Compare_Files.h"
 #include "Device_Run.h"
+#include "Path_Text.h"
 #include "Update_Checks.h"
 
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace {
 bool Is_File(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(Path_Of(path), ec);
 }
 
 class Update_Run : public Device_Run {

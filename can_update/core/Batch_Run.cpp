@@ -3,6 +3,7 @@
 #include "Auto_Run.h"
 #include "Device_Read_Run.h"
 #include "Json_Text.h"
+#include "Path_Text.h"
 #include "Progress_Painter.h"
 #include "SerialLink.h"
 #include "Text_Adapter.h"
@@ -354,7 +355,7 @@ std::optional<Run_Plan> Plan(const Batch_Settings& s, std::string& error)
 std::vector<Logged_File> Saved_Files(const Auto_Run_Result& r)
 {
     std::vector<Logged_File> files;
-    for (const std::string& path : r.Saved) files.push_back({std::filesystem::path(path).filename().string(), path});
+    for (const std::string& path : r.Saved) files.push_back({Text_Of(Path_Of(path).filename()), path});
     return files;
 }
 

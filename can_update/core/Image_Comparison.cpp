@@ -1,6 +1,7 @@
 #include "Image_Comparison.h"
 
 #include "Json_Text.h"
+#include "Path_Text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,7 @@ std::string Hex(std::uint64_t value, int width)
 
 std::string Name_Of(const Image_Comparison& c)
 {
-    const std::string name = std::filesystem::path(c.Path).filename().string();
+    const std::string name = Text_Of(Path_Of(c.Path).filename());
     return name.empty() ? c.Image : name;
 }
 }

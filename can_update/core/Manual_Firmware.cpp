@@ -3,6 +3,7 @@
 #include "Compare_Before_Write.h"
 #include "Compare_Files.h"
 #include "Device_Run.h"
+#include "Path_Text.h"
 #include "Step_Codes.h"
 #include "Temporary_File.h"
 #include "Update_Checks.h"
@@ -11,7 +12,7 @@
 
 std::string Manual_Firmware_File(const std::string& program_dir)
 {
-    return (std::filesystem::path(program_dir) / "master" / "Sim209xx.sim").string();
+    return Text_Of(Path_Of(program_dir) / "master" / "Sim209xx.sim");
 }
 
 std::optional<std::string> Manual_Firmware_Check(const std::string& program_dir)
@@ -48,7 +49,7 @@ public:
         Host.Pause(Record_Written_Pause_Ms);
         if (!read_back) return Show("Update Done");
 
-        Temporary_File copy(std::filesystem::path(File).stem().string() + Copy_Stamp() + "_", ".b79");
+        Temporary_File copy(Text_Of(Path_Of(File).stem()) + Copy_Stamp() + "_", ".b79");
         if (copy.Path().empty() || !Worker.StartFileRead(ImageKind::Firmware, copy.Path(), write.Size).Started()) {
             Show("Error in Read Firmware");
             return Show("Error after read");

@@ -3,6 +3,7 @@
 
 #include "Device_Run.h"
 #include "Image_Checks.h"
+#include "Path_Text.h"
 #include "Temporary_File.h"
 #include "Update_Args.h"
 
@@ -23,11 +24,11 @@ namespace {
 std::optional<std::string> Folder_Problem(const std::string& folder)
 {
     std::error_code ec;
-    for (fs::path p = fs::absolute(folder, ec); !ec && !p.empty(); p = p.parent_path()) {
+    for (fs::path p = fs::absolute(Path_Of(folder), ec); !ec && !p.empty(); p = p.parent_path()) {
         const fs::file_status st = fs::status(p, ec);
         ec.clear();
         if (fs::is_directory(st)) return std::nullopt;
-        if (fs::exists(st)) return "Cannot create the folder " + folder + ": " + p.string() + " is not a folder";
+        if (fs::exists(st)) return "Cannot create the folder " + folder + ": " + Text_Of(p) + " is not a folder";
         if (p == p.parent_path()) break;
     }
     return std::nullopt;
@@ -108,7 +109,7 @@ private:
     std::string Save(const std::vector<Out_File>& files)
     {
         std::error_code ec;
-        fs::create_directories(Q.Out_Folder, ec);
+        fs::create_directories(Path_Of(Q.Out_Folder), ec);
         if (ec) return "Cannot create the folder " + Q.Out_Folder + ": " + ec.message();
         std::vector<std::pair<std::string, std::string>> whole;
         for (const auto& [name, bytes] : files) whole.emplace_back(Read_Output_File(Q, name), bytes);
@@ -218,7 +219,7 @@ std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args
 
 std::string Read_Output_File(const Read_Request& request, const char* name)
 {
-    return (fs::path(request.Out_Folder) / name).string();
+    return Text_Of(Path_Of(request.Out_Folder) / name);
 }
 
 Auto_Run_Result Run_Read(const Read_Request& request, TUSB_CAN& worker, Auto_Run_Host& host)

@@ -3,7 +3,7 @@
 // user: opened without ever blocking, and only when they are a regular file (replaced or
 // appended to; a link leads to its target) or a pipe that a process reads. Anything else (a
 // device, a folder, a pipe nobody reads) is refused. Each platform has its file
-// (Record_File_Posix.cpp).
+// (Record_File_Posix.cpp, Record_File_Windows.cpp).
 #include <string>
 #include <string_view>
 

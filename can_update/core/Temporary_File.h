@@ -1,7 +1,7 @@
 #pragma once
 // Files of the tool's own: read-back copies in the temporary folder, made under a unique name
 // and gone when the step that made them ends, and files saved whole into a folder. Each
-// platform has its file (Temporary_File_Posix.cpp).
+// platform has its file (Temporary_File_Posix.cpp, Temporary_File_Windows.cpp).
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,11 @@
 #include "Terminal.h"
 
-#include <cstdio>
-#include <io.h>
+#include <windows.h>
 
-bool Standard_Output_Is_Terminal() { return _isatty(_fileno(stdout)) != 0; }
+// A console answers GetConsoleMode; a file, a pipe and NUL (which _isatty takes for a
+// terminal) do not, so a redirected run gets plain lines.
+bool Standard_Output_Is_Terminal()
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}

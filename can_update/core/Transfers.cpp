@@ -3,6 +3,7 @@
 #include "UUSB_CAN.h"
 
 #include "Hex_Digits.h"
+#include "Path_Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +26,7 @@ Start_Result TUSB_CAN::StartFileWrite(ImageKind kind, const std::string& path)
     // Only a regular file has a size to check: a pipe would block the open, a device file
     // would pass for an empty image.
     std::error_code ec;
-    const auto type = std::filesystem::status(path, ec).type();
+    const auto type = std::filesystem::status(Path_Of(path), ec).type();
     if (type == std::filesystem::file_type::not_found) return Refused("Cannot open the file " + path + ": no such file");
     if (type != std::filesystem::file_type::regular) return Refused("Cannot open the file " + path + ": not a regular file");
     File = std::fopen(path.c_str(), "rb");

@@ -1,6 +1,9 @@
 #include "UUSB_CAN.h"
 
+#include "Fine_Timing.h"
+
 #include <chrono>
+#include <optional>
 #include <utility>
 
 std::uint32_t Area_Start(ImageKind kind) { return Area_Of(kind).Start; }
@@ -68,12 +71,16 @@ void TUSB_CAN::Run(const std::string& port_name)
     }
     State_Changed.notify_all();
 
+    // The fine timer period is held while requests run; between them the system keeps its tick.
+    std::optional<Fine_Timer_Period> fine;
     while (true) {
+        if (Request.load() == Idle) fine.reset();
         {
             std::unique_lock lock(State_Lock);
             State_Changed.wait(lock, [&] { return Stop_Thread || Request.load() != Idle; });
             if (Stop_Thread) break;
         }
+        if (!fine) fine.emplace();
         // A failure of the port (the adapter went away, a write it did not take) ends the
         // request with its text, so that nobody waits for ever; the run cannot go on after it.
         try {

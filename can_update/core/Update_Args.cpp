@@ -2,6 +2,7 @@
 
 #include "Byte_Layout.h"
 #include "Command_Line.h"
+#include "Path_Text.h"
 #include "Tool_Integer.h"
 
 #include <algorithm>
@@ -87,8 +88,11 @@ std::optional<int> Parse_Can_Index(const std::string& text, std::string& error)
 
 std::string Project_Folder(const std::string& dir)
 {
+    // Either separator ends a folder on Windows; the one added is the system's own.
+    const char sep = std::filesystem::path::preferred_separator;
     std::error_code ec;
-    if (!dir.empty() && dir.back() != '/' && std::filesystem::is_directory(dir, ec)) return dir + '/';
+    if (!dir.empty() && dir.back() != '/' && dir.back() != sep && std::filesystem::is_directory(Path_Of(dir), ec))
+        return dir + sep;
     return dir;
 }
 

@@ -41,3 +41,8 @@ std::string Project_Folder(const std::string& project_dir_arg);
 // string as one argument: a single argument with a blank or a quote is split by the
 // shared command-line rule.
 std::vector<std::string> Program_Arguments(int argc, char** argv, int first);
+
+// The arguments this program was started with, after its name. Windows hands a program one
+// command line, which is read here by the tool's own rule (a backslash is an ordinary
+// character, so a quoted folder may end with one); elsewhere they are argv's.
+std::vector<std::string> Tool_Arguments(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "Update_Checks.h"
 
 #include "Image_Checks.h"
+#include "Path_Text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace {
 bool Is_File(const std::string& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(Path_Of(path), ec);
 }
 
 struct File_Bytes {
@@ -26,7 +27,7 @@ struct File_Bytes {
 std::optional<std::string> Size_Of(const std::string& path, std::uint64_t& size)
 {
     std::error_code ec;
-    size = fs::file_size(path, ec);
+    size = fs::file_size(Path_Of(path), ec);
     if (ec) return path + ": cannot be read: " + ec.message();
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #include "Update_Log.h"
 
 #include "Byte_Layout.h"
+#include "Local_Host.h"
+#include "Path_Text.h"
 #include "Record_File.h"
 #include "Ports.h"
 #include "Project_Version.h"
@@ -12,8 +14,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,7 @@ Update_Record::Step Step_Of(const char* name, Auto_Line line, const Step_Result&
 
 std::string Default_Log_Path(const std::string& workspace_dir)
 {
-    return (fs::path(workspace_dir) / "LOG" / "updates.jsonl").string();
+    return Text_Of(Path_Of(workspace_dir) / "LOG" / "updates.jsonl");
 }
 
 Json_Object Record_Fields(const Update_Record& r)
@@ -108,9 +108,9 @@ std::string Record_Json(const Update_Record& record) { return Record_Fields(reco
 std::string Append_Log_Line(const std::string& path, const std::string& line)
 {
     std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = Path_Of(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (ec) return "Cannot create the log folder " + parent.string() + ": " + ec.message();
+    if (ec) return "Cannot create the log folder " + Text_Of(parent) + ": " + ec.message();
     Record_File log;
     if (std::string why = log.Open(path, Record_File::Mode::Append); !why.empty())
         return "Cannot write the log " + path + ": " + why;
@@ -128,31 +128,23 @@ std::string Iso_8601(std::chrono::system_clock::time_point when)
 {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const Local_Time local = Local_Time_Of(t);
     char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
-    const long offset = tm.tm_gmtoff / 60;
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local.Fields);
+    const long offset = local.Utc_Offset_Minutes;
     char text[64];
     std::snprintf(text, sizeof text, "%s.%03d%c%02ld:%02ld", date, static_cast<int>(ms < 0 ? ms + 1000 : ms),
                   offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
     return text;
 }
 
-std::string Host_Name()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
-
 Update_Record::File Describe_File(const Logged_File& file)
 {
     std::error_code ec;
     // Absolute, so that the line still names the file when read elsewhere.
-    const fs::path absolute = fs::absolute(file.Path, ec);
-    Update_Record::File f{file.Role, ec ? file.Path : absolute.lexically_normal().string(), std::nullopt, {}, {}};
-    const fs::file_status st = fs::status(file.Path, ec);
+    const fs::path absolute = fs::absolute(Path_Of(file.Path), ec);
+    Update_Record::File f{file.Role, ec ? file.Path : Text_Of(absolute.lexically_normal()), std::nullopt, {}, {}};
+    const fs::file_status st = fs::status(Path_Of(file.Path), ec);
     if (ec || !fs::exists(st)) {
         f.Error = ec ? ec.message() : "no such file";
         return f;
@@ -161,7 +153,7 @@ Update_Record::File Describe_File(const Logged_File& file)
         f.Error = "not a regular file";
         return f;
     }
-    f.Size = fs::file_size(file.Path, ec);
+    f.Size = fs::file_size(Path_Of(file.Path), ec);
     if (ec) {
         f.Size.reset();
         f.Error = ec.message();

@@ -74,7 +74,6 @@ std::string Append_Log_Line(const std::string& path, const std::string& line);
 
 // "2024-05-17T14:03:09.042+02:00": local time with its offset from UTC.
 std::string Iso_8601(std::chrono::system_clock::time_point when);
-std::string Host_Name();
 // Role, path, size and SHA-256 of a regular file; the reason when it cannot be read.
 Update_Record::File Describe_File(const Logged_File& file);
 

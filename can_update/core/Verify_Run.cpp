@@ -3,6 +3,7 @@
 
 #include "Compare_Files.h"
 #include "Device_Run.h"
+#include "Path_Text.h"
 #include "Temporary_File.h"
 #include "Update_Args.h"
 #include "Update_Checks.h"
@@ -18,7 +19,7 @@ namespace {
 bool Is_Regular_File(const std::string& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(Path_Of(path), ec);
 }
 
 std::string Read_All(const std::string& path)
@@ -119,7 +120,7 @@ private:
         for (auto [name, kind] : {std::pair{"bank_PG.bin", ImageKind::Parameters}, std::pair{"bank_Polls.bin", ImageKind::Requests}}) {
             const std::string path = dir + name;
             std::error_code ec;
-            const auto size = static_cast<std::uint32_t>(fs::file_size(path, ec));
+            const auto size = static_cast<std::uint32_t>(fs::file_size(Path_Of(path), ec));
             if (!Compare_Area(Auto_Line::Project, path, kind, size, "can20958_verify_")) return;
             Set(Auto_Line::Project, Step_Status::OK);
         }

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
 {
     // A trace or an output whose reader quits must not end the tool in the middle of a flash.
     Ignore_Broken_Pipes();
-    const Tool_Command command = Read_Tool_Command_Line(Program_Arguments(argc, argv, 1));
+    const Tool_Command command = Read_Tool_Command_Line(Tool_Arguments(argc, argv));
     switch (command.action) {
     case Tool_Action::Usage_Error:
         std::cerr << "CAN_20958_Update: " << command.error << "\nTry 'CAN_20958_Update --help'.\n";

@@ -1,6 +1,7 @@
 #include "Cmd_Compile.h"
 
 #include "Commands.h"
+#include "Path_Text.h"
 #include "USavebincc.h"
 
 #include <filesystem>
@@ -24,14 +25,14 @@ int Cmd_Compile(int argc, char** argv)
         std::cerr << "struttorc compile: " << why << "\n";
         return 1;
     }
-    const std::filesystem::path dir = *folder;
+    const std::filesystem::path dir = Path_Of(*folder);
     try {
         const auto compiler = std::make_unique<Bin_Compiler>();
         compiler->Create_Bin(Configuration_Files(dir));
         compiler->Save_Bin(dir);
-        std::cout << "\"" << dir.string() << "\": " << compiler->Params().N_Polls << " requests, wrote "
-                  << (dir / "bin" / "bank_PG.bin").string() << " and "
-                  << (dir / "bin" / "bank_Polls.bin").string() << "\n";
+        std::cout << "\"" << Text_Of(dir) << "\": " << compiler->Params().N_Polls << " requests, wrote "
+                  << Text_Of(dir / "bin" / "bank_PG.bin") << " and "
+                  << Text_Of(dir / "bin" / "bank_Polls.bin") << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "struttorc compile: " << e.what() << "\n";

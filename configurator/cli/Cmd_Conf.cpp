@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "Conf_Store.h"
+#include "Path_Text.h"
 #include "Program_State.h"
 #include "ULanguage.h"
 
@@ -49,7 +50,7 @@ int New(const Command_Args& args, std::ostream& out, std::ostream& err)
         return 1;
     }
     std::error_code ec;
-    std::filesystem::create_directory(Projects_Dir(), ec);
+    std::filesystem::create_directory(Path_Of(Projects_Dir()), ec);
     const int entry = Create_Configuration(Projects_Dir(), args[0]);
     if (entry != 0) {
         Message_Catalogue catalogue;

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Image_Decompile.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Request_Table.h"
 #include "USavebincc.h"
@@ -55,21 +56,21 @@ int Decompile(const Command_Args& args, std::ostream& out, std::ostream& err)
     }
     // DIR may name a configuration of the workspace; any other DIR is a folder to make.
     std::string unused;
-    const fs::path dir = Configuration_Folder(positional[2], unused).value_or(positional[2]);
+    const fs::path dir = Path_Of(Configuration_Folder(positional[2], unused).value_or(positional[2]));
     try {
-        const std::string pg = Read_Regular_File(positional[0], PG_Image_Size);
-        const std::string polls = Read_Regular_File(positional[1], Max_Polls * Poll_Record_Size);
+        const std::string pg = Read_Regular_File(Path_Of(positional[0]), PG_Image_Size);
+        const std::string polls = Read_Regular_File(Path_Of(positional[1]), Max_Polls * Poll_Record_Size);
         const Decompiled_Configuration configuration =
             Decompile_Images(Bytes(pg), Bytes(polls), positional[0], positional[1]);
         if (!force) {
             const std::vector<fs::path> present = Decompiled_Files_Present(dir);
             for (const fs::path& file : present)
-                err << "struttorc decompile: \"" << file.string() << "\" exists; --force replaces it\n";
+                err << "struttorc decompile: \"" << Text_Of(file) << "\" exists; --force replaces it\n";
             if (!present.empty()) return 1;
         }
         Write_Decompiled(dir, configuration, Bytes(pg), Bytes(polls));
         auto count = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
-        out << "\"" << dir.string() << "\": wrote ParGen.xml, var.xml (" << count(configuration.read_rows, "read request")
+        out << "\"" << Text_Of(dir) << "\": wrote ParGen.xml, var.xml (" << count(configuration.read_rows, "read request")
             << ") and var2.xml (" << count(configuration.write_rows, "write request") << "); mnemonics are empty\n";
         for (const auto& [rows, name] : {std::pair{configuration.read_rows, "var.xml"},
                                          std::pair{configuration.write_rows, "var2.xml"}})

@@ -1,6 +1,7 @@
 #include "Cmd_Dump.h"
 
 #include "Image_Dump.h"
+#include "Path_Text.h"
 
 #include <iostream>
 #include <string>
@@ -26,7 +27,7 @@ int Cmd_Dump(int argc, char** argv)
     std::string out = json ? "[" : "";
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string read_error;
-        const Image_Report report = Dump_Image_File(files[i], &read_error);
+        const Image_Report report = Dump_Image_File(Path_Of(files[i]), &read_error);
         if (!read_error.empty()) std::cerr << "struttorc dump: " << read_error << "\n";
         all_ok = all_ok && report.ok;
         if (json) out += (i ? "," : "") + report.json;

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Blank_Trim.h"
+#include "Path_Text.h"
 #include "ULanguage.h"
 
 #include <ostream>
@@ -17,7 +18,7 @@ int Lang_Template(const Command_Args& args, std::ostream& out, std::ostream& err
     Message_Catalogue catalogue;
     catalogue.Load_Builtin();
     std::string why;
-    if (args.size() == 1 && !Apply_Language_File(catalogue, args[0], &why)) {
+    if (args.size() == 1 && !Apply_Language_File(catalogue, Path_Of(args[0]), &why)) {
         err << "struttorc lang-template: " << why << "\n";
         return 1;
     }
@@ -50,7 +51,7 @@ int Lang_Check(const Command_Args& args, std::ostream& out, std::ostream& err)
         return 2;
     }
     std::string why;
-    const std::optional<std::string> bytes = Read_File_Bytes(args[0], &why);
+    const std::optional<std::string> bytes = Read_File_Bytes(Path_Of(args[0]), &why);
     if (!bytes) {
         err << "struttorc lang-check: " << why << "\n";
         return 1;

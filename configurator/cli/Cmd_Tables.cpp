@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 #include "Program_State.h"
 #include "Regular_File.h"
 #include "Request_Csv.h"
@@ -68,7 +69,7 @@ std::vector<std::string> Window_Titles(Request_Kind kind)
     Apply_Setting_Defaults(state);
     const std::string settings = Join_Path(w.Settings_Dir, Settings_File_Name);
     std::error_code ec;
-    if (fs::exists(settings, ec)) Read_Settings(settings, state);  // a file it skips leaves the defaults
+    if (fs::exists(Path_Of(settings), ec)) Read_Settings(settings, state);  // a file it skips leaves the defaults
     std::vector<std::string> dirs{Join_Path(w.Dir, "LANGUAGE")};
     if (!w.Shared_Language_Dir.empty()) dirs.push_back(w.Shared_Language_Dir);
     Message_Catalogue catalogue;
@@ -101,7 +102,7 @@ std::optional<fs::path> Folder_Of(const std::string& arg, std::ostream& err, con
     std::string why;
     const std::optional<std::string> folder = Configuration_Folder(arg, why);
     if (!folder) err << "struttorc " << name << ": " << why << "\n";
-    return folder ? std::optional<fs::path>(*folder) : std::nullopt;
+    return folder ? std::optional<fs::path>(Path_Of(*folder)) : std::nullopt;
 }
 
 int Export(const Command_Args& given, std::ostream& out, std::ostream& err)
@@ -126,7 +127,7 @@ int Export(const Command_Args& given, std::ostream& out, std::ostream& err)
             // A device or a pipe (another program reading) is written as a stream; a file
             // keeps its permissions, and a link the file it names.
             Write_Output_File(args[2], csv.bytes, true);
-            out << "\"" << Table_File(dir, kind).string() << "\": " << csv.rows << " rows written to \"" << args[2]
+            out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";
         } else {
             out << csv.bytes << std::flush;
@@ -155,7 +156,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
                 return 1;
             }
         } else {
-            bytes = Read_Regular_File(source, Max_Csv_Bytes);
+            bytes = Read_Regular_File(Path_Of(source), Max_Csv_Bytes);
         }
         const Csv_Import result = Import_Request_Csv(bytes, kind, Table_File(dir, kind), Window_Titles(kind));
         if (result.error) {
@@ -166,7 +167,7 @@ int Import(const Command_Args& args, std::ostream& out, std::ostream& err)
                 << "\n  Nothing was written.\n";
             return 1;
         }
-        out << "\"" << Table_File(dir, kind).string() << "\": " << result.rows << " rows imported from \"" << source
+        out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << result.rows << " rows imported from \"" << source
             << "\"\n";
         return 0;
     } catch (const std::exception& e) {

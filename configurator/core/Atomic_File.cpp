@@ -1,5 +1,7 @@
 #include "Atomic_File.h"
 
+#include "Path_Text.h"
+
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -13,7 +15,7 @@ constexpr int Max_Name_Attempts = 100;
 
 std::runtime_error File_Error(const std::string& what, const fs::path& path, const std::string& why)
 {
-    return std::runtime_error(what + " \"" + path.string() + "\": " + why);
+    return std::runtime_error(what + " \"" + Text_Of(path) + "\": " + why);
 }
 
 std::string Random_Name_Part()
@@ -71,11 +73,10 @@ Atomic_File::~Atomic_File()
 
 void Atomic_File::Open()
 {
-    const fs::path folder = destination_.parent_path();
-    const std::string name = destination_.filename().string();
     try {
         for (int attempt = 0; attempt < Max_Name_Attempts && !out_; ++attempt) {
-            const fs::path temp = folder / (name + "." + Random_Name_Part() + ".tmp~");
+            fs::path temp = destination_;
+            temp += "." + Random_Name_Part() + ".tmp~";
             if (std::optional<Output_File> created = Output_File::Create_New(temp)) {
                 out_.emplace(std::move(*created));
                 temp_ = temp;

@@ -1,6 +1,8 @@
 #include "Conf_Store.h"
 
 #include "Entry_Name.h"
+#include "File_Names.h"
+#include "Path_Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,9 +31,9 @@ int Create_Configuration(const std::string& projects_dir, const std::string& nam
         return 107;
     // A name is one folder under PROJECTS: a separator would reach other folders. A double
     // quote is refused too: the update tools' command lines are split at quotes.
-    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos)
+    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos || !Name_Allowed_Here(name))
         return 105;
-    const fs::path dir = Join_Path(projects_dir, name);
+    const fs::path dir = Path_Of(Join_Path(projects_dir, name));
     std::error_code ec;
     if (fs::is_directory(dir, ec))
         return 106;
@@ -54,8 +56,8 @@ std::vector<std::string> Load_Existing_Configuration(const std::string& projects
 {
     std::vector<std::string> sl;
     std::error_code ec;
-    for (fs::directory_iterator it(projects_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(Path_Of(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Text_Of(it->path().filename());
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code ec2;
@@ -132,8 +134,9 @@ std::optional<std::string> Find_Configuration(const std::string& projects_dir, c
                                               std::string& error)
 {
     std::error_code ec;
-    if (fs::is_directory(arg, ec)) return arg;
-    if (Is_Entry_Name(arg) && fs::is_directory(Join_Path(projects_dir, arg), ec)) return Join_Path(projects_dir, arg);
+    if (fs::is_directory(Path_Of(arg), ec)) return arg;
+    if (Is_Entry_Name(arg) && fs::is_directory(Path_Of(Join_Path(projects_dir, arg)), ec))
+        return Join_Path(projects_dir, arg);
     error = "\"" + arg + "\" is neither a folder nor a configuration in " + projects_dir;
     if (auto near = Nearest_Name(Load_Existing_Configuration(projects_dir), arg))
         error += "; did you mean \"" + *near + "\"?";

@@ -4,5 +4,5 @@
 #include <string_view>
 
 // True when `name` names one entry directly inside a folder: not empty, not "." or "..",
-// no separator ("/" or "\") and no NUL.
+// no separator ("/" or "\") and no NUL, and a name the system allows (File_Names.h).
 bool Is_Entry_Name(std::string_view name);

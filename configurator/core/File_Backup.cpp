@@ -1,6 +1,7 @@
 #include "File_Backup.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -18,7 +19,7 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
     namespace fs = std::filesystem;
     if (!pending_ || !fs::exists(file)) return std::nullopt;
     if (!fs::is_regular_file(file))
-        throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\": it is not a file");
+        throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\": it is not a file");
     // Copied in pieces rather than read whole: the file may be one that was too large to
     // read. The copy replaces an older backup only once it is complete.
     const fs::path backup = Backup_Path(file);
@@ -33,7 +34,7 @@ std::optional<std::filesystem::path> File_Backup::Before_Save(const std::filesys
         if (in.bad()) throw std::runtime_error("it cannot be read");
         out.Commit();
     } catch (const std::exception& e) {
-        throw std::runtime_error("Cannot keep a copy of \"" + file.string() + "\" as \"" + backup.string() +
+        throw std::runtime_error("Cannot keep a copy of \"" + Text_Of(file) + "\" as \"" + Text_Of(backup) +
                                  "\": " + e.what());
     }
     return backup;

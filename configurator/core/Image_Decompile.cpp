@@ -3,6 +3,7 @@
 #include "Atomic_File.h"
 #include "Image_Dump.h"
 #include "ParGen_File.h"
+#include "Path_Text.h"
 #include "Request_File.h"
 #include "USavebincc.h"
 #include "Xml_File.h"
@@ -254,7 +255,7 @@ void Write_Decompiled(const std::filesystem::path& dir, const Decompiled_Configu
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec))
-        throw std::runtime_error("Cannot create folder \"" + dir.string() + "\"" + (ec ? ": " + ec.message() : ""));
+        throw std::runtime_error("Cannot create folder \"" + Text_Of(dir) + "\"" + (ec ? ": " + ec.message() : ""));
     for (std::size_t i = 0; i < files.size(); ++i) files[i]->Write(*bytes[i]);
     for (const auto& file : files) file->Commit();
 }

@@ -1,6 +1,7 @@
 #include "Image_Dump.h"
 
 #include "Json_Text.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "USavebincc.h"
 
@@ -212,7 +213,9 @@ std::uint32_t PG_Checksum(std::span<const std::uint8_t> image)
 
 Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size)
 {
-    const std::size_t slash = file_name.find_last_of('/');
+    // Windows takes either separator; elsewhere a backslash is part of a name.
+    const bool windows = std::filesystem::path::preferred_separator == '\\';
+    const std::size_t slash = file_name.find_last_of(windows ? "/\\" : "/");
     const std::string base = Lower(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
     if (base == "bank_pg.bin") return Image_Kind::Parameters;
     if (base == "bank_polls.bin") return Image_Kind::Requests;
@@ -257,7 +260,7 @@ Image_Report Dump_Image(std::string_view file_name, std::span<const std::uint8_t
 Image_Report Dump_Image_File(const std::filesystem::path& path, std::string* read_error)
 {
     static_assert(Max_Image_File_Size == Max_Polls * Poll_Record_Size && Max_Image_File_Size >= PG_Image_Size);
-    const std::string name = path.string();
+    const std::string name = Text_Of(path);
     std::string bytes;
     try {
         bytes = Read_Regular_File(path, Max_Image_File_Size);

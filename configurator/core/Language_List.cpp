@@ -1,4 +1,5 @@
 #include "Language_List.h"
+#include "Path_Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,8 +42,8 @@ std::vector<std::string> Create_Lang_List(const std::vector<std::string>& langua
     std::set<std::string> seen;
     for (const std::string& dir : language_dirs) {
         std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
+        for (fs::directory_iterator it(Path_Of(dir), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = Text_Of(it->path().filename());
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".lng") != 0)
                 continue;
             std::error_code ec2;
@@ -94,8 +95,8 @@ std::optional<std::string> Lang_Flag(const std::vector<std::string>& language_di
     for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")})
         for (const std::string& dir : language_dirs) {
             std::error_code ec;
-            const std::string path = dir + "/" + file;
-            if (fs::is_regular_file(path, ec))
+            const std::string path = dir + static_cast<char>(fs::path::preferred_separator) + file;
+            if (fs::is_regular_file(Path_Of(path), ec))
                 return path;
         }
     return std::nullopt;

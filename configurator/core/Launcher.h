@@ -22,8 +22,9 @@ struct Launch_Options {
     std::function<void()> on_poll;
 };
 
-// Starts NomeSW without a shell, with Parameter split by the update tool's command-line rule,
-// and waits until it ends or the limit passes. tipo 0 shows the program normally; any other
+// Starts NomeSW without a shell, with Parameter split by the update tool's command-line rule
+// (Windows hands a program one command line: there the string goes over whole, after the
+// program's quoted path), and waits until it ends or the limit passes. tipo 0 shows the program normally; any other
 // value starts it hidden (a Qt program then runs without a visible window).
 Launch_Outcome Start_Program(const std::string& NomeSW, const std::string& Parameter, int tipo,
                              const Launch_Options& options = {});

@@ -4,9 +4,13 @@
 #include "Entry_Name.h"
 #include "ULanguage.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 std::string Join_Path(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name;
+    return folder + static_cast<char>(fs::path::preferred_separator) + name;
 }
 
 void Set_Files(Program_State& state)

@@ -1,4 +1,5 @@
 #include "Request_Editor.h"
+#include "Path_Text.h"
 
 Request_Load_Result Request_Editor::Show(const std::filesystem::path& file)
 {
@@ -50,15 +51,15 @@ std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& f
 std::string Load_Error_Text(const std::string& error, const std::filesystem::path& file)
 {
     return error + "\n\nOnly what was read before the error is shown. OK first keeps the file as \"" +
-           File_Backup::Backup_Path(file).string() + "\", then saves over it.";
+           Text_Of(File_Backup::Backup_Path(file)) + "\", then saves over it.";
 }
 
 std::string Too_Many_Rows_Text(const std::filesystem::path& file, const Request_Load_Result& result)
 {
-    return "The file \"" + file.string() + "\" holds " +
+    return "The file \"" + Text_Of(file) + "\" holds " +
            std::to_string(result.rows_loaded + result.rows_left_out) + " rows; only the first " +
            std::to_string(result.rows_loaded) + " are shown. OK keeps only these rows, after keeping the whole file as \"" +
-           File_Backup::Backup_Path(file).string() + "\".";
+           Text_Of(File_Backup::Backup_Path(file)) + "\".";
 }
 
 std::string Rows_Not_Saved_Question(const std::string& entry_text, const Rows_Not_Saved& rows)

@@ -1,5 +1,6 @@
 #include "Request_File.h"
 
+#include "Path_Text.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string Row_Prefix(const std::filesystem::path& path, int row)
 {
-    return "File \"" + path.string() + "\", row " + std::to_string(row) + ": ";
+    return "File \"" + Text_Of(path) + "\", row " + std::to_string(row) + ": ";
 }
 
 std::int32_t Required_Int(const pugi::xml_node& node, const char* name,

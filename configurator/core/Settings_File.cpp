@@ -1,6 +1,7 @@
 #include "Settings_File.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
@@ -38,7 +39,7 @@ std::optional<std::string> Read_Settings(const std::string& path, Program_State&
     Apply_Setting_Defaults(state);
     std::string bytes;
     try {
-        bytes = Read_Regular_File(path, Xml_File_Limit);
+        bytes = Read_Regular_File(Path_Of(path), Xml_File_Limit);
     } catch (const File_Read_Error& e) {
         return "The settings file was skipped, the default settings apply. " + std::string(e.what());
     }
@@ -107,9 +108,9 @@ std::string Settings_Document(const Program_State& state)
 void Save_Setting(const std::string& path, const Program_State& state)
 {
     // A settings file made read-only by its owner is kept as it is.
-    if (Is_Read_Only(path)) throw std::runtime_error("Cannot write the settings file " + path + ": it is read-only");
+    if (Is_Read_Only(Path_Of(path))) throw std::runtime_error("Cannot write the settings file " + path + ": it is read-only");
     try {
-        Write_File_Atomic(path, Settings_Document(state));
+        Write_File_Atomic(Path_Of(path), Settings_Document(state));
     } catch (const std::exception& e) {
         throw std::runtime_error("Cannot write the settings file " + path + ": " + e.what());
     }

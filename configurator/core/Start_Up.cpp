@@ -7,6 +7,7 @@
 #include "Language_Code.h"
 #include "Language_List.h"
 #include "File_Entry.h"
+#include "Path_Text.h"
 #include "Settings_File.h"
 #include "Text_Fill.h"
 #include "ULanguage.h"
@@ -40,13 +41,13 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
     for (int i = 0; i < 3; ++i) {
         *targets[i] = Join_Path(state.Workspace_Dir, names[i]);
         std::error_code ec;
-        if (!fs::is_directory(*targets[i], ec))
-            fs::create_directory(*targets[i], ec);
+        if (!fs::is_directory(Path_Of(*targets[i]), ec))
+            fs::create_directory(Path_Of(*targets[i]), ec);
     }
 
     state.Conf_Name.clear();
     std::error_code ec;
-    if (!fs::exists(state.Settings_Path, ec)) {
+    if (!fs::exists(Path_Of(state.Settings_Path), ec)) {
         Apply_Setting_Defaults(state);
         std::vector<std::string> languages;
         for (const std::string& file : Create_Lang_List(Language_Dirs(state))) languages.push_back(Lang_Name(file));
@@ -72,7 +73,7 @@ std::vector<std::string> Start_Up(Program_State& state, Message_Catalogue& catal
     // The name comes from a file that may have been edited: only a folder directly inside
     // PROJECTS can become the active configuration; any other value reads as a missing folder.
     const std::string last = Join_Path(state.Projects_Dir, state.Conf_Name);
-    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(last, ec))
+    if (Is_Entry_Name(state.Conf_Name) && fs::is_directory(Path_Of(last), ec))
         state.Conf_Dir = last;
     else
         state.Conf_Dir.clear();

@@ -2,6 +2,7 @@
 
 #include "Blank_Trim.h"
 #include "Entry_Name.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Text_To_Int.h"
 
@@ -142,14 +143,14 @@ std::optional<std::string> Rebuild_Catalogue(Message_Catalogue& catalogue,
     std::error_code ec;
     if (Is_Entry_Name(language)) {
         for (const std::string& dir : language_dirs) {
-            const fs::path file = fs::path(dir) / (language + ".lng");
+            const fs::path file = Path_Of(dir) / Path_Of(language + ".lng");
             if (fs::exists(file, ec) && !fs::is_directory(file, ec))
                 return apply(file);
         }
     }
     language = "English";
     for (const std::string& dir : language_dirs) {
-        const fs::path english = fs::path(dir) / "English.lng";
+        const fs::path english = Path_Of(dir) / "English.lng";
         if (fs::exists(english, ec))
             return apply(english);
     }

@@ -3,6 +3,7 @@
 #include "Atomic_File.h"
 #include "HB_Data.h"
 #include "Image_Checks.h"
+#include "Path_Text.h"
 #include "Request_File.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
@@ -96,8 +97,8 @@ void Bin_Compiler::Load_Rows(const std::filesystem::path& file, bool write_reque
     if (params_.N_Polls + rows.size() > static_cast<std::size_t>(Max_Polls)) {
         std::string text = "Too many requests: ";
         text += write_requests ? std::to_string(params_.N_Polls) + " read requests and " +
-                                     std::to_string(rows.size()) + " write requests in \"" + file.string() + "\""
-                               : std::to_string(rows.size()) + " read requests in \"" + file.string() + "\"";
+                                     std::to_string(rows.size()) + " write requests in \"" + Text_Of(file) + "\""
+                               : std::to_string(rows.size()) + " read requests in \"" + Text_Of(file) + "\"";
         throw std::runtime_error(text + "; the device holds at most " + std::to_string(Max_Polls));
     }
 
@@ -227,7 +228,7 @@ void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const
     std::error_code ec;
     if (!std::filesystem::is_directory(bin)) {
         std::filesystem::create_directory(bin, ec);
-        if (ec) throw std::runtime_error("Cannot create folder \"" + bin.string() + "\": " + ec.message());
+        if (ec) throw std::runtime_error("Cannot create folder \"" + Text_Of(bin) + "\": " + ec.message());
     }
     Refuse_Read_Only(bin / "bank_PG.bin");
     Refuse_Read_Only(bin / "bank_Polls.bin");

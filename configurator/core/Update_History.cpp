@@ -1,5 +1,6 @@
 #include "Update_History.h"
 
+#include "Path_Text.h"
 #include "Program_State.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 fs::path File_Of(const std::string& path)
 {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
+    const fs::path absolute = fs::absolute(Path_Of(path), ec);
     const fs::path resolved = fs::weakly_canonical(absolute, ec);
     return (ec ? absolute : resolved).lexically_normal();
 }

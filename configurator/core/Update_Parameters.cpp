@@ -1,6 +1,7 @@
 #include "Update_Parameters.h"
 
 #include "Command_Line.h"
+#include "Path_Text.h"
 #include "Ports.h"
 
 #include <filesystem>
@@ -40,7 +41,7 @@ std::vector<std::string> Missing_Update_Files(const Update_Choice& choice)
     std::vector<std::string> missing;
     for (const std::string& file : needed) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) missing.push_back(file);
+        if (!std::filesystem::is_regular_file(Path_Of(file), ec)) missing.push_back(file);
     }
     return missing;
 }
@@ -70,7 +71,7 @@ bool Update_Tool_Present(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(Path_Of(path), ec);
     constexpr fs::perms run = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     return !ec && fs::is_regular_file(st) && (st.permissions() & run) != fs::perms::none;
 }

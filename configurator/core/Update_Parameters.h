@@ -31,7 +31,7 @@ std::vector<std::string> Missing_Update_Files(const Update_Choice& choice);
 // Whether the update tool at `path` is there to be started: a regular file that may be run.
 bool Update_Tool_Present(const std::string& path);
 
-// File names of the two tools beside the configurator.
+// Names of the two tools beside the configurator (Executable_Name gives their file names).
 inline constexpr const char* CAN_Update_Tool = "CAN_20958_Update";
 inline constexpr const char* USB_Update_Tool = "USB_20958_Update";
 inline constexpr const char* Firmware_File_Name = "zer20958.sim";

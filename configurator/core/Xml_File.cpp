@@ -1,6 +1,7 @@
 #include "Xml_File.h"
 
 #include "Atomic_File.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 
 #include <sstream>
@@ -70,7 +71,7 @@ std::optional<std::string> Load_Xml_File_Partly(const std::filesystem::path& pat
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (result) return std::nullopt;
     Drop_Cut_Element(doc, bytes, result);
-    return "Cannot read XML file \"" + path.string() + "\": " + result.description() + " at byte " +
+    return "Cannot read XML file \"" + Text_Of(path) + "\": " + result.description() + " at byte " +
            std::to_string(result.offset);
 }
 
@@ -99,7 +100,7 @@ void Save_Xml_File(const std::filesystem::path& path, const pugi::xml_document& 
     // Nothing is written that the readers would refuse.
     const std::string bytes = Xml_Bytes(doc);
     if (bytes.size() > Xml_File_Limit)
-        throw std::runtime_error("Cannot write file \"" + path.string() + "\": it would hold " +
+        throw std::runtime_error("Cannot write file \"" + Text_Of(path) + "\": it would hold " +
                                  std::to_string(bytes.size()) + " bytes, more than the " +
                                  std::to_string(Xml_File_Limit) + " bytes a reader takes");
     Write_File_Atomic(path, bytes);

@@ -4,6 +4,7 @@
 #include "Disk_Change.h"
 #include "File_Entry.h"
 #include "Guarded.h"
+#include "Path_Text.h"
 #include "Text_Fill.h"
 #include "Transfer_Entry.h"
 #include "Window_Parts.h"
@@ -126,15 +127,15 @@ void Request_Window::Load()
     const std::string file = File();
     QString message;
     try {
-        const Request_Load_Result result = editor_.Show(file);
-        if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(file, result));
+        const Request_Load_Result result = editor_.Show(Path_Of(file));
+        if (result.rows_left_out > 0) message = Q(Too_Many_Rows_Text(Path_Of(file), result));
         if (result.cells_cut > 0) {
             if (!message.isEmpty()) message += "\n\n";
             message += Q(Fill_Text(app_.catalogue.Get(File_Entry::Cells_Cut_On_Load),
-                                   {file, std::to_string(result.cells_cut), File_Backup::Backup_Path(file).string()}));
+                                   {file, std::to_string(result.cells_cut), Text_Of(File_Backup::Backup_Path(Path_Of(file)))}));
         }
     } catch (const std::runtime_error& e) {
-        message = Q(Load_Error_Text(e.what(), file));
+        message = Q(Load_Error_Text(e.what(), Path_Of(file)));
     }
     Table_To_Grid();
     sga->Fit_Columns();
@@ -195,14 +196,14 @@ void Request_Window::Btn_OKClick()
         return;
     }
     try {
-        if (editor_.Check_And_Save(File()).changed_on_disk) {
+        if (editor_.Check_And_Save(Path_Of(File())).changed_on_disk) {
             // Another window or program wrote the file since this one read it.
             switch (Ask_Changed_On_Disk(this, app_, File())) {
             case Disk_Change_Answer::Reload:
                 Load();
                 return;
             case Disk_Change_Answer::Overwrite:
-                editor_.Check_And_Save(File(), true);
+                editor_.Check_And_Save(Path_Of(File()), true);
                 break;
             case Disk_Change_Answer::Cancel:
                 return;

@@ -5,6 +5,7 @@
 #include "Atomic_File.h"
 #include "Cell_Block.h"
 #include "Dialogs.h"
+#include "Path_Text.h"
 #include "Regular_File.h"
 #include "Request_Csv.h"
 #include "Transfer_Entry.h"
@@ -44,7 +45,7 @@ void Request_Window::Import_CSV()
     if (file.isEmpty()) return;
     Csv_Import imported(sga->Kind());
     try {
-        imported = Request_Table_From_Csv(Read_Regular_File(file.toStdString(), Max_Csv_Bytes), sga->Kind(),
+        imported = Request_Table_From_Csv(Read_Regular_File(Path_Of(file.toStdString()), Max_Csv_Bytes), sga->Kind(),
                                           Request_Column_Titles(sga->Kind(), [this](int entry) { return app_.catalogue.Get(entry); }));
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
@@ -67,13 +68,13 @@ void Request_Window::Import_CSV()
 void Request_Window::Export_CSV()
 {
     Grid_To_Table();
-    const std::filesystem::path suggested = std::filesystem::path(File()).replace_extension(".csv");
+    const std::filesystem::path suggested = Path_Of(File()).replace_extension(".csv");
     const QString file = App_Dialogs().Save_File_Name(this, Dialog_Title(app_.Text(Transfer_Entry::Export_Menu)),
-                                                      Q(suggested.string()), Csv_Filter());
+                                                      Q(Text_Of(suggested)), Csv_Filter());
     if (file.isEmpty()) return;
     try {
         // A pipe without a reader is refused rather than waited for: the window must not hang.
-        Write_Output_File(file.toStdString(), Request_Csv_From_Table(editor_.Table()).bytes, false);
+        Write_Output_File(Path_Of(file.toStdString()), Request_Csv_From_Table(editor_.Table()).bytes, false);
     } catch (const std::runtime_error& e) {
         App_Dialogs().Error(this, Q(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP close the main window as its close box does, so a session that
-// ends or a Ctrl-C keeps the settings; a second signal ends the program at once.
+// SIGTERM, SIGINT and SIGHUP (on Windows the console's Ctrl-C, Ctrl-Break, close, log-off and
+// shut-down events) close the main window as its close box does, so a session that ends or a
+// Ctrl-C keeps the settings; a second signal ends the program at once.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>

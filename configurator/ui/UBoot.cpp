@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "Ports.h"
+#include "Program_Options.h"
 #include "Program_State.h"
 #include "Update_History.h"
 #include "Update_Log_Reader.h"
@@ -250,7 +251,8 @@ void TFBoot::Btn_UpdateClick()
     choice.read_back = app_.state.Read_Back;
     choice.master_dir = app_.state.Master_Dir;
     choice.conf_dir = app_.state.Conf_Dir;
-    const std::string tool = Join_Path(app_.state.Program_Dir, can ? CAN_Update_Tool : USB_Update_Tool);
+    const std::string tool =
+        Join_Path(app_.state.Program_Dir, Executable_Name(can ? CAN_Update_Tool : USB_Update_Tool));
 
     // A missing file would have the tool search the device for minutes and end without naming it.
     const std::vector<std::string> missing = Missing_Update_Files(choice);

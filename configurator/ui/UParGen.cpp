@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Disk_Change.h"
 #include "Guarded.h"
+#include "Path_Text.h"
 #include "Window_Parts.h"
 
 #include <QCheckBox>
@@ -227,7 +228,7 @@ void TFParGen::keyPressEvent(QKeyEvent* event)
 
 void TFParGen::Load()
 {
-    const std::optional<std::string> error = editor_.Show(app_.state.ParGen_File);
+    const std::optional<std::string> error = editor_.Show(Path_Of(app_.state.ParGen_File));
     const ParGen_Values& v = editor_.Values();
     CB_CAN_Baud->setCurrentIndex(v.CAN_Baud);
     CB_En_HeartBeat->setChecked(v.CAN_EN_HB);
@@ -293,14 +294,14 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati()) return;
     try {
-        if (editor_.Check_And_Save(app_.state.ParGen_File).changed_on_disk) {
+        if (editor_.Check_And_Save(Path_Of(app_.state.ParGen_File)).changed_on_disk) {
             // Another window or program wrote the file since this one read it.
             switch (Ask_Changed_On_Disk(this, app_, app_.state.ParGen_File)) {
             case Disk_Change_Answer::Reload:
                 Load();
                 return;
             case Disk_Change_Answer::Overwrite:
-                editor_.Check_And_Save(app_.state.ParGen_File, true);
+                editor_.Check_And_Save(Path_Of(app_.state.ParGen_File), true);
                 break;
             case Disk_Change_Answer::Cancel:
                 return;

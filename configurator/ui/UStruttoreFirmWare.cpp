@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Path_Text.h"
+#include "Program_Options.h"
 #include "Qt_Translation.h"
 #include "Settings_File.h"
 #include "UAbout.h"
@@ -215,7 +217,7 @@ void TFStruttoreFirmWare::Open_Project()
 void TFStruttoreFirmWare::Update_Device(int Type_Update)
 {
     // The update tool sends whatever images lie in bin: it must not start after a failed compile.
-    if (const auto error = Compile_Before_Update(app_.state.Conf_Dir)) {
+    if (const auto error = Compile_Before_Update(Path_Of(app_.state.Conf_Dir))) {
         App_Dialogs().Error(this, Q(*error));
         return;
     }
@@ -307,7 +309,7 @@ void TFStruttoreFirmWare::Set_Lang()
 
 void TFStruttoreFirmWare::Check_Update_Tools()
 {
-    const std::string tool = Join_Path(app_.state.Program_Dir, USB_Update_Tool);
+    const std::string tool = Join_Path(app_.state.Program_Dir, Executable_Name(USB_Update_Tool));
     const bool present = Update_Tool_Present(tool);
     Btn_CreateBin_USB->setEnabled(present);
     Btn_CreateBin_USB->setToolTip(present ? app_.Text(Main_Entry::Update_Hint)

@@ -152,8 +152,11 @@ TEST(CanSim, DumpWritesRegionsAndSummary)
     sim.Memory[0x8000] = 0x11;
     std::string dir = (std::filesystem::temp_directory_path() / ("cansim_dump_" + std::to_string(::getpid()))).string();
     sim.Dump(dir);
-    std::ifstream summary(dir + "/summary.txt");
-    std::string text((std::istreambuf_iterator<char>(summary)), {});
+    // Read and closed again: Windows removes no file that is open.
+    const std::string text = [&] {
+        std::ifstream summary(dir + "/summary.txt");
+        return std::string((std::istreambuf_iterator<char>(summary)), {});
+    }();
     EXPECT_NE(text.find("region 0x008000 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("region 0x078100 12\n"), std::string::npos) << text;
     EXPECT_NE(text.find("record start=0x00008000 end=0x00008100 sum=0x00000042\n"), std::string::npos) << text;

@@ -1,5 +1,6 @@
 #include "Auto_Run.h"
 #include "Fake_Link.h"
+#include "Ports.h"
 #include "Test_Files.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(AutoRun, FirmwareAndProjectWrittenVerifiedAndStarted)
     EXPECT_EQ(r.Firmware.Status, Step_Status::OK);
     EXPECT_TRUE(r.Firmware.Reason.empty());
     EXPECT_EQ(rig.Device->App_Starts, 1);
-    EXPECT_EQ(rig.Link->Opened_As, "/dev/ttyFAKE0");
+    EXPECT_EQ(rig.Link->Opened_As, Port_Device_Path("ttyFAKE0"));
     EXPECT_TRUE(rig.No_Copies_Left());
     EXPECT_EQ(rig.Device->Byte_At(0x68000 + 2047), static_cast<std::uint8_t>(Parameter_Image(3)[2047]));
     // Every line and message of the whole run was one the adapter and the boot loader take.

@@ -7,33 +7,31 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <unistd.h>
+
+#include "Test_Support.h"
 
 struct Temp_Dir {
     std::filesystem::path Path;
-    Temp_Dir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "canupd_XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~Temp_Dir() { std::filesystem::remove_all(Path); }
+    Temp_Dir() : Path(New_Temp_Folder("canupd_")) {}
+    ~Temp_Dir() { Remove_Temp_Folder(Path); }
     std::string operator/(const std::string& name) const { return (Path / name).string(); }
 };
 
-// Points the temporary folder (TMPDIR) at `path` while it lives, so that a test sees what a run
-// leaves there.
+// Points the temporary folder (TMPDIR, on Windows TMP) at `path` while it lives, so that a test
+// sees what a run leaves there.
 struct Scoped_Temp_Folder {
     explicit Scoped_Temp_Folder(const std::string& path)
     {
-        if (const char* old = std::getenv("TMPDIR")) Old = old;
+        if (const char* old = std::getenv(Variable)) Old = old;
         std::filesystem::create_directories(path);
-        ::setenv("TMPDIR", path.c_str(), 1);
+        Set_Environment(Variable, path);
     }
     ~Scoped_Temp_Folder()
     {
-        if (Old) ::setenv("TMPDIR", Old->c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (Old) Set_Environment(Variable, *Old);
+        else Unset_Environment(Variable);
     }
+    static constexpr const char* Variable = On_Windows ? "TMP" : "TMPDIR";
     Scoped_Temp_Folder(const Scoped_Temp_Folder&) = delete;
     Scoped_Temp_Folder& operator=(const Scoped_Temp_Folder&) = delete;
     std::optional<std::string> Old;

@@ -120,9 +120,9 @@ TEST(Transfers, StartRefusals)
         EXPECT_NE(r.Reason.find(part), std::string::npos) << r.Reason;
     };
     refused(rig.Worker.StartFileWrite(ImageKind::Firmware, dir / "missing.bin"), "missing.bin");
-    // A pipe would block the open for ever; it is refused at once.
-    ASSERT_EQ(::mkfifo((dir / "pipe.sim").c_str(), 0600), 0);
-    refused(rig.Worker.StartFileWrite(ImageKind::Firmware, dir / "pipe.sim"), "not a regular file");
+    // A pipe would block the open for ever; it is refused at once (Windows has no FIFO).
+    if (Make_Fifo(dir / "pipe.sim"))
+        refused(rig.Worker.StartFileWrite(ImageKind::Firmware, dir / "pipe.sim"), "not a regular file");
     // Whoever asks, a file whose padded blocks would run past its area does not start.
     for (auto [kind, size_past] : {std::pair{ImageKind::Firmware, 0x48000}, std::pair{ImageKind::Requests, 0x18000},
                                    std::pair{ImageKind::Parameters, 0x10100}}) {

@@ -2,6 +2,8 @@
 #include "Update_Log.h"
 #include "Step_Codes.h"
 
+#include "Json_Text.h"
+
 #include "Project_Version.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <ctime>
 #include <sstream>
 
-#include <sys/stat.h>
 
 namespace {
 std::vector<std::string> Lines_Of(const std::string& path)
@@ -27,13 +28,13 @@ struct Time_Zone {
     {
         if (const char* old = std::getenv("TZ")) Old = old;
         Had = std::getenv("TZ") != nullptr;
-        ::setenv("TZ", tz, 1);
+        Set_Environment("TZ", tz);
         ::tzset();
     }
     ~Time_Zone()
     {
-        if (Had) ::setenv("TZ", Old.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (Had) Set_Environment("TZ", Old);
+        else Unset_Environment("TZ");
         ::tzset();
     }
     std::string Old;
@@ -108,7 +109,7 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
 {
     Temp_Dir dir;
     const std::string path = Default_Log_Path(dir / "ws");
-    EXPECT_EQ(path, dir / "ws/LOG/updates.jsonl");
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(dir / "ws/LOG/updates.jsonl"));
     EXPECT_EQ(Append_Log_Line(path, "{\"a\":1}"), "");
     EXPECT_EQ(Append_Log_Line(path, "{\"b\":2}"), "");
     EXPECT_EQ(Lines_Of(path), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
@@ -125,9 +126,9 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
     std::filesystem::create_directory(dir / "dir.jsonl");
     const std::string a_folder = Append_Log_Line(dir / "dir.jsonl", "{}");
     EXPECT_NE(a_folder.find("Cannot write the log " + dir / "dir.jsonl" + ": "), std::string::npos) << a_folder;
-    // Nor does a pipe that nobody reads hold the tool: it is refused at once.
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(Append_Log_Line(dir / "fifo", "{}"), "Cannot write the log " + dir / "fifo" + ": no process reads the pipe");
+    // Nor does a pipe that nobody reads hold the tool: it is refused at once (Windows has no FIFO).
+    if (Make_Fifo(dir / "fifo"))
+        EXPECT_EQ(Append_Log_Line(dir / "fifo", "{}"), "Cannot write the log " + dir / "fifo" + ": no process reads the pipe");
 }
 
 TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)
@@ -153,12 +154,12 @@ TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)
     const std::string& line = lines[0];
     for (const std::string& part : std::vector<std::string>{
              "\"mode\":\"window\"", "\"bit_rate\":1000000", "\"bit_rate_index\":11",
-          "\"path\":\"" + dir / "fw.sim" + "\",\"size\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"",
+          "\"path\":" + Json_String(dir / "fw.sim") + ",\"size\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"",
           "{\"step\":\"init\",\"status\":\"OK\",\"code\":\"ok\"}",
           "{\"step\":\"firmware\",\"status\":\"Error After Read\",\"code\":\"error_after_read\",\"reason\":\"differs\"}",
           "{\"step\":\"project\",\"status\":\"Not Used\",\"code\":\"not_used\"}",
-          "\"first_difference\":{\"file\":\"" + dir / "fw.sim" + "\",\"area\":\"firmware area\",\"offset\":64,\"file_byte\":\"0x01\",\"device_byte\":null}",
-          "\"notes\":[\"note\"]", "\"exit_code\":5}", "\"port\":\"" + dir / "port" + "\",\"port_stable\":\"" + dir / "port" + "\""})
+          "\"first_difference\":{\"file\":" + Json_String(dir / "fw.sim") + ",\"area\":\"firmware area\",\"offset\":64,\"file_byte\":\"0x01\",\"device_byte\":null}",
+          "\"notes\":[\"note\"]", "\"exit_code\":5}", "\"port\":" + Json_String(dir / "port") + ",\"port_stable\":" + Json_String(dir / "port")})
         EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
 
     // --no-log: the record is made, nothing is written.

@@ -1,6 +1,8 @@
 // The automatic run painted by the window, against can_sim on a pseudo-terminal.
 #include "Window_Fixture.h"
 
+#include "../e2e/Programs.h"
+
 TEST_F(Window_Test, AutomaticFirmwareRunWithReadBack)
 {
     Write_Bytes(Dir / "fw.sim", Pattern_Bytes(200, 1));

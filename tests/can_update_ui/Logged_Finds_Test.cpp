@@ -1,4 +1,5 @@
 // The update log as the bit-rate search reads it: the rate each adapter last answered at.
+#include "Json_Text.h"
 #include "Logged_Finds.h"
 #include "../can_update_core/Test_Files.h"
 
@@ -26,7 +27,8 @@ TEST(LoggedFinds, LastRateOfTheAdapterFromAnUntidyLog)
 
     EXPECT_TRUE(Read_Logged_Finds(dir / "missing.jsonl").empty());
     // A port that is not a serial adapter is known by its path: the simulator's link.
-    Write_Bytes(log, R"({"port_stable":")" + (dir / "port") + R"(","bit_rate":500000})" "\n");
+    // Written as the tool writes it: a Windows path's backslashes escaped.
+    Write_Bytes(log, R"({"port_stable":)" + Json_String(dir / "port") + R"(,"bit_rate":500000})" "\n");
     EXPECT_EQ(Remembered_Rate({true, log}, dir / "port"), 500000u);
     EXPECT_EQ(Remembered_Rate({false, log}, dir / "port"), std::nullopt);  // --no-log: no log to ask
     EXPECT_EQ(Remembered_Rate({true, log}, dir / "other"), std::nullopt);

@@ -3,6 +3,8 @@
 #include "Window_Fixture.h"
 #include "Wire_Trace.h"
 
+#include "Ports.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,7 +76,7 @@ TEST_F(Window_Test, ManualWritesAndReadsAreLoggedEach)
     ASSERT_EQ(log.size(), 3u);
     for (const QJsonObject& line : log) {
         EXPECT_EQ(line["mode"].toString(), "manual");
-        EXPECT_EQ(line["port"].toString(), "/dev/ttyFAKE0");
+        EXPECT_EQ(line["port"].toString().toStdString(), Port_Device_Path("ttyFAKE0"));
         EXPECT_EQ(line["exit_code"].toInt(), 0);
     }
     EXPECT_EQ(log[0]["operation"].toString(), "write firmware, read back");

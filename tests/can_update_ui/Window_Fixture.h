@@ -1,7 +1,7 @@
 #pragma once
 // The update tool's window offscreen, with message boxes answered by a script.
 #include "../can_update_core/Fake_Link.h"
-#include "../e2e/Programs.h"
+#include "../can_update_core/Test_Files.h"
 #include "Scripted_Dialogs.h"
 #include "UMain.h"
 #include "Guarded_Application.h"

@@ -45,3 +45,18 @@ TEST(Quote_Argument, Splits_Back_To_The_Same_Argument)
         EXPECT_EQ(Split_Command_Line(Quote_Argument(text) + " next"), expected);
     }
 }
+
+TEST(After_Program_Name, Leaves_The_Arguments_As_Windows_Handed_Them_Over)
+{
+    const struct {
+        const char *line, *rest;
+    } cases[] = {
+        {R"("C:\Program Files\Struttor\CAN_20958_Update.exe" COM3 8)", " COM3 8"},
+        {R"(CAN_20958_Update.exe   "C:\a b\")", R"(   "C:\a b\")"},
+        {R"("C:\x y\tool.exe")", ""},
+        {"tool", ""},
+        {R"("unclosed name)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(After_Program_Name(c.line), c.rest) << c.line;
+}

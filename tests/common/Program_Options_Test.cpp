@@ -1,4 +1,5 @@
 #include "Program_Options.h"
+#include "Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ TEST(Parse_Options, Help_Lists_Every_Option_With_Its_Value)
 
 TEST(Display_Available, Follows_The_Platform_And_Its_Display_Server)
 {
+    if (On_Windows) GTEST_SKIP() << "a Windows session always has its desktop";
     const struct {
         const char *platform, *display, *wayland;
         bool available;
@@ -96,16 +98,16 @@ TEST(Display_Available, Follows_The_Platform_And_Its_Display_Server)
             {"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}};
         for (const auto& [name, value] : vars) {
             if (value)
-                ::setenv(name, value, 1);
+                Set_Environment(name, value);
             else
-                ::unsetenv(name);
+                Unset_Environment(name);
         }
         EXPECT_EQ(Display_Available(), c.available);
     }
     for (const auto& [name, value] : saved) {
         if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
+            Set_Environment(name.c_str(), *value);
         else
-            ::unsetenv(name.c_str());
+            Unset_Environment(name.c_str());
     }
 }

@@ -1,4 +1,5 @@
 #include "Atomic_File.h"
+#include "Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,10 +24,7 @@ std::string Read(const fs::path& p)
 
 fs::path Fresh_Dir(const char* name)
 {
-    const fs::path dir = fs::temp_directory_path() / (std::string("atomic_") + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return New_Temp_Folder(std::string("atomic_") + name + "_");
 }
 
 } // namespace
@@ -67,63 +61,6 @@ TEST(Atomic_File, Failure_Names_The_File)
     }
 }
 
-// What stands at the target or beside it never redirects the bytes: a link planted at the old
-// fixed temporary name is left alone, a link at the target leads to its file (which keeps its
-// permissions), and nothing but the target changes.
-TEST(Atomic_File, Writes_The_Target_Whatever_Stands_Around_It)
-{
-    const fs::path dir = Fresh_Dir("around");
-    std::ofstream(dir / "victim") << "victim";
-    std::ofstream(dir / "real.xml") << "old";
-    fs::permissions(dir / "real.xml", fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink(dir / "victim", dir / "a.xml.tmp~");
-    fs::create_symlink("real.xml", dir / "link.xml");
-
-    Write_File_Atomic(dir / "a.xml", "new a");
-    Write_File_Atomic(dir / "link.xml", "through the link");
-
-    EXPECT_EQ(Read(dir / "victim"), "victim");
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "a.xml")));
-    EXPECT_EQ(Read(dir / "a.xml"), "new a");
-    EXPECT_TRUE(fs::is_symlink(dir / "link.xml"));
-    EXPECT_EQ(Read(dir / "real.xml"), "through the link");
-    EXPECT_EQ(fs::status(dir / "real.xml").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.xml", "a.xml.tmp~", "link.xml", "real.xml", "victim"}));
-    fs::remove_all(dir);
-}
-
-// A caller of several files meets a refusal before it writes any: a folder, a pipe or a
-// device at a target throws when the file is named, saying what stands there.
-TEST(Atomic_File, Refuses_What_Is_Not_A_Regular_File_Before_Writing)
-{
-    const fs::path dir = Fresh_Dir("refuse");
-    fs::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
-    fs::create_symlink("/dev/null", dir / "device");
-    fs::create_symlink("loop", dir / "loop");
-    const std::pair<const char*, const char*> cases[] = {
-        {"folder", "it is a folder"},
-        {"fifo", "it is not a regular file"},
-        {"device", "it is not a regular file"},
-        {"loop", "Too many levels of symbolic links"},
-    };
-    for (const auto& [name, why] : cases) {
-        SCOPED_TRACE(name);
-        try {
-            Atomic_File file(dir / name);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + (dir / name).string() + "\": " + why), std::string::npos) << e.what();
-        }
-    }
-    EXPECT_TRUE(fs::is_directory(dir / "folder"));
-    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
-    fs::remove_all(dir);
-}
-
 // Writers of one file at the same time each have a temporary file of their own: every write
 // succeeds and the file holds one of them whole.
 TEST(Atomic_File, Concurrent_Writers_Never_Mix)
@@ -147,44 +84,11 @@ TEST(Atomic_File, Concurrent_Writers_Never_Mix)
         EXPECT_EQ(failures, 0);
         EXPECT_NE(std::find(contents.begin(), contents.end(), Read(target)), contents.end());
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    fs::remove_all(dir);
-}
-
-// Output the user names: a device or a pipe is written as a stream and stays what it is; a
-// pipe nobody reads is refused at once when waiting is not wanted.
-TEST(Atomic_File, Output_To_Devices_And_Pipes_Is_A_Stream)
-{
-    const fs::path dir = Fresh_Dir("stream");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
-    fs::create_symlink("/dev/null", dir / "null");
-
-    // The reading end is open first, so that nothing waits on the other.
-    const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    Write_Output_File(dir / "fifo", "a,b\r\n", true);
-    char received[16] = {};
-    EXPECT_EQ(::read(reader, received, sizeof received), 5);
-    ::close(reader);
-    EXPECT_EQ(std::string(received), "a,b\r\n");
-    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
-
-    Write_Output_File(dir / "null", "discarded", false);
-    EXPECT_TRUE(fs::is_symlink(dir / "null"));
-    EXPECT_TRUE(fs::is_character_file(dir / "null"));
-
-    try {
-        Write_Output_File(dir / "fifo", "nobody", false);
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("no program reads from this pipe"), std::string::npos) << e.what();
-    }
-
-    // A regular file is replaced as any file is, and a read-only one refused.
-    Write_Output_File(dir / "out.csv", "x", false);
-    EXPECT_EQ(Read(dir / "out.csv"), "x");
-    fs::permissions(dir / "out.csv", fs::perms::owner_read);
-    EXPECT_THROW(Write_Output_File(dir / "out.csv", "y", false), std::runtime_error);
-    EXPECT_EQ(Read(dir / "out.csv"), "x");
+    // No temporary of its own is left. (wine's ReplaceFileW leaves rf*.tmp files of its own
+    // when writers collide; Windows' does not.)
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("var.xml", 0) == 0) left += " " + entry.path().filename().string();
+    EXPECT_EQ(left, " var.xml");
     fs::remove_all(dir);
 }

@@ -304,6 +304,7 @@ TEST_F(Compiler_Test, ErrorsWriteNothingAndLeaveEarlierImages)
 
 TEST_F(Compiler_Test, ImageThatCannotBeWrittenFailsAndLeavesBothOldImages)
 {
+    if (On_Windows) GTEST_SKIP() << "the temporary file has a name of its own there, so no folder can take its place";
     Compile_Configuration(dir.Path());
     const Bytes old_pg = Read_Bytes(PG());
     Write("var.xml", Example_Var);

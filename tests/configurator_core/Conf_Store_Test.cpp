@@ -1,6 +1,8 @@
 #include "Conf_Store.h"
 
+#include "Path_Text.h"
 #include "Temp_Dir.h"
+#include "Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +31,23 @@ TEST(Conf_Store, Create_Accepts_A_Single_Folder_Name_Only)
         {"q\"t", 105},
         {"\"", 105},
         {"AFile", 105},
-        {"   ", 0},
         {"Anlage S\xC3\xBC" "d 2", 0},
-        {"existing", 0}, // this file system tells case apart
+        {"\xE8\xAF\x95\xE9\xAA\x8C", 0},
+        // Windows drops a trailing blank or dot (another folder would be reached), reads ":"
+        // as a stream and "CON" or "com1.txt" as a device, and tells no case apart.
+        {"   ", On_Windows ? 105 : 0},
+        {"Plant.", On_Windows ? 105 : 0},
+        {"a:b", On_Windows ? 105 : 0},
+        {"CON", On_Windows ? 105 : 0},
+        {"com1.txt", On_Windows ? 105 : 0},
+        {"existing", On_Windows ? 106 : 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Create_Configuration(projects.string(), c.name), c.result);
         if (c.result == 0) {
-            EXPECT_TRUE(fs::is_directory(projects / c.name / "bin"));
-            EXPECT_EQ(std::distance(fs::directory_iterator(projects / c.name), fs::directory_iterator()), 1);
+            EXPECT_TRUE(fs::is_directory(projects / Path_Of(c.name) / "bin"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(projects / Path_Of(c.name)), fs::directory_iterator()), 1);
         }
     }
     EXPECT_FALSE(fs::exists(dir.path / "Outside"));
@@ -57,8 +66,8 @@ TEST(Conf_Store, New_Configuration_Becomes_Active_Only_On_Success)
     EXPECT_EQ(s.Conf_Name, "Old");
     EXPECT_EQ(New_Configuration(s, "New"), 0);
     EXPECT_EQ(s.Conf_Name, "New");
-    EXPECT_EQ(s.Conf_Dir, dir.str() + "/New");
-    EXPECT_EQ(s.ParGen_File, dir.str() + "/New/ParGen.xml");
+    EXPECT_EQ(s.Conf_Dir, (dir.path / "New").string());
+    EXPECT_EQ(s.ParGen_File, (dir.path / "New" / "ParGen.xml").string());
 }
 
 TEST(Conf_Store, List_Search_And_Preselect)

@@ -1,5 +1,7 @@
 #pragma once
 // A temporary configuration folder for tests of the configuration files and the compiler.
+#include "Test_Support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,17 +17,8 @@ namespace config_test {
 
 class Temp_Folder {
 public:
-    Temp_Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "struttor-conf-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Temp_Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    Temp_Folder() : path_(New_Temp_Folder("struttor-conf-")) {}
+    ~Temp_Folder() { Remove_Temp_Folder(path_); }
     Temp_Folder(const Temp_Folder&) = delete;
     Temp_Folder& operator=(const Temp_Folder&) = delete;
 

@@ -47,7 +47,10 @@ TEST(Editor_Backup, UnreadableRequestFileIsKeptBeforeTheFirstSave)
     Write_Text(dir / "victim", "precious");
     Write_Text(file, broken);
     std::filesystem::remove(dir / "var.xml.bak");
-    std::filesystem::create_symlink(dir / "victim", dir / "var.xml.bak");
+    std::error_code no_link;
+    std::filesystem::create_symlink(dir / "victim", dir / "var.xml.bak", no_link);
+    // Windows lets only some accounts make links, and wine none.
+    if (no_link) GTEST_SKIP() << "no symbolic link here: " << no_link.message();
     EXPECT_THROW(editor.Show(file), std::runtime_error);
     EXPECT_EQ(editor.Check_And_Save(file).backup, dir / "var.xml.bak");
     EXPECT_EQ(Read_Text(dir / "victim"), "precious");

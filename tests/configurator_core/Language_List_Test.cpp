@@ -78,9 +78,9 @@ TEST(Lang_List, Flags_And_Texts)
     Temp_Dir dir;
     EXPECT_FALSE(Lang_Flag(dir.str(), "Deutsch"));
     Write_Bytes(dir.path / "DefaultFlag.bmp", "BM");
-    EXPECT_EQ(Lang_Flag(dir.str(), "Deutsch"), dir.str() + "/DefaultFlag.bmp");
+    EXPECT_EQ(Lang_Flag(dir.str(), "Deutsch"), (dir.path / "DefaultFlag.bmp").string());
     Write_Bytes(dir.path / "Deutsch.bmp", "BM");
-    EXPECT_EQ(Lang_Flag(dir.str(), "Deutsch"), dir.str() + "/Deutsch.bmp");
+    EXPECT_EQ(Lang_Flag(dir.str(), "Deutsch"), (dir.path / "Deutsch.bmp").string());
 
     Message_Catalogue c;
     c.Load_Builtin();

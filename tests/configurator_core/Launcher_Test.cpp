@@ -1,4 +1,5 @@
 #include "Launcher.h"
+#include "Test_Support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -18,27 +18,36 @@ class Launcher_Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        out = fs::temp_directory_path() / ("launcher_" + std::to_string(::getpid()) + ".txt");
-        fs::remove(out);
-        ::setenv("ARG_RECORDER_OUT", out.c_str(), 1);
-        ::unsetenv("ARG_RECORDER_SLEEP_MS");
+        folder = New_Temp_Folder("launcher_");
+        out = folder / "args.txt";
+        Set_Environment("ARG_RECORDER_OUT", out.string());
+        Unset_Environment("ARG_RECORDER_SLEEP_MS");
     }
-    void TearDown() override { fs::remove(out); }
-    std::string Recorded()
+    void TearDown() override { fs::remove_all(folder); }
+    // The arguments and QT_QPA_PLATFORM as the tool got them.
+    std::string Recorded() { return All().substr(0, All().find("LINE=")); }
+    // Windows only: the command line after the program's name, as the system handed it over.
+    std::string Line()
     {
-        std::ifstream f(out);
+        const std::string all = All();
+        const auto at = all.find("LINE=");
+        return at == std::string::npos ? std::string() : all.substr(at + 5, all.find('\n', at) - at - 5);
+    }
+    std::string All()
+    {
+        std::ifstream f(out, std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
         return s.str();
     }
-    fs::path out;
+    fs::path folder, out;
 };
 
 } // namespace
 
 TEST_F(Launcher_Test, Program_Gets_The_Split_Parameters_And_Is_Waited_For)
 {
-    ::setenv("ARG_RECORDER_SLEEP_MS", "300", 1);
+    Set_Environment("ARG_RECORDER_SLEEP_MS", "300");
     int polls = 0;
     Launch_Options options;
     options.on_poll = [&] { ++polls; };
@@ -61,7 +70,7 @@ TEST_F(Launcher_Test, Hidden_Start_Runs_Without_A_Window)
 
 TEST_F(Launcher_Test, Gives_Up_After_The_Limit_And_Leaves_The_Program_Running)
 {
-    ::setenv("ARG_RECORDER_SLEEP_MS", "3000", 1);
+    Set_Environment("ARG_RECORDER_SLEEP_MS", "3000");
     Launch_Options options;
     options.limit = 100ms;
     const auto before = std::chrono::steady_clock::now();
@@ -74,4 +83,20 @@ TEST_F(Launcher_Test, Missing_Program_Returns_At_Once_With_Its_Name)
     const auto outcome = Start_Program("/nonexistent/CAN_20958_Update", "a b", 0);
     EXPECT_EQ(outcome.result, Launch_Result::Not_Started);
     EXPECT_NE(outcome.error.find("/nonexistent/CAN_20958_Update"), std::string::npos) << outcome.error;
+}
+
+TEST_F(Launcher_Test, Parameter_Strings_With_Windows_Paths_Reach_The_Tool_Whole)
+{
+    const char* strings[] = {
+        R"(\\.\COM3 FW FR PW PR "C:\Tools\Cfg\MASTER\zer20958.sim" "C:\Tools\Cfg\PROJECTS\Plant1\bin\")",
+        R"(COM4 0 NO NO PW NO "C:\Tools\Cfg\MASTER\zer20958.sim" "C:\Tools\Cfg\PROJECTS\Plant1\bin\")",
+        R"(COM12 8 FW FR NO NO "C:\Tools\Cfg\MASTER\zer20958.sim" "C:\Tools\Cfg\PROJECTS\Plant1\bin\")",
+    };
+    for (const char* parameters : strings) {
+        ASSERT_EQ(Start_Program(ARG_RECORDER, parameters, 0).result, Launch_Result::Ended);
+        // Read by the tool's rule, the folder keeps the backslash before its closing quote.
+        EXPECT_NE(Recorded().find("[C:\\Tools\\Cfg\\PROJECTS\\Plant1\\bin\\]\n"), std::string::npos) << Recorded();
+        // Windows hands a program one command line: it is the string, byte for byte.
+        if (On_Windows) EXPECT_EQ(Line(), std::string(" ") + parameters);
+    }
 }

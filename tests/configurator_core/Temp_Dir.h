@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder per test, removed afterwards.
+#include "Test_Support.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,15 +18,10 @@ struct Temp_Dir {
         path = std::filesystem::temp_directory_path()
             / ("struttor_" + std::string(info->test_suite_name()) + "_" + info->name() + "_"
                + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
+        Remove_Temp_Folder(path);
         std::filesystem::create_directories(path);
     }
-    ~Temp_Dir()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
+    ~Temp_Dir() { Remove_Temp_Folder(path); }
     std::string str() const { return path.string(); }
 };
 

@@ -7,40 +7,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(Update_Parameters, Strings_For_Both_Variants)
-{
-    const std::string master = "/opt/Cfg/MASTER", conf = "/opt/Cfg/PROJECTS/Plant1";
-    const struct {
-        Update_Choice choice;
-        const char* expected;
-    } cases[] = {
-        {{Update_Variant::USB, "ttyUSB0", 0, 0, true, master, conf},
-         "/dev/ttyUSB0 FW FR PW PR \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        {{Update_Variant::CAN, "ttyACM1", 0, 2, false, master, conf},
-         "ttyACM1 0 NO NO PW NO \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        {{Update_Variant::CAN, "ttyUSB12", 8, 1, true, master, conf},
-         "ttyUSB12 8 FW FR NO NO \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        // No port found: the port piece is empty.
-        {{Update_Variant::CAN, "", 11, 0, false, master, conf},
-         " 11 FW NO PW NO \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        // An option outside the list: no operation words. A port path with a blank is quoted.
-        {{Update_Variant::USB, "/tmp/sim port", 0, -1, true, master, conf},
-         "\"/tmp/sim port\" \"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        // An adapter's by-id path goes to both tools as it is.
-        {{Update_Variant::CAN, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", 9, 0, true, master,
-          conf},
-         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 9 FW FR PW PR "
-         "\"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-        {{Update_Variant::USB, "/dev/serial/by-id/usb-Maker_CAN-if00", 0, 1, false, master, conf},
-         "/dev/serial/by-id/usb-Maker_CAN-if00 FW NO NO NO "
-         "\"/opt/Cfg/MASTER/zer20958.sim\" \"/opt/Cfg/PROJECTS/Plant1/bin/\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(Build_Update_Parameters(c.choice), c.expected);
-    }
-}
-
 TEST(Update_Parameters, Operation_Words)
 {
     EXPECT_EQ(Update_Options("x ", 0, true), "x FW FR PW PR ");
@@ -65,12 +31,14 @@ TEST(Update_Parameters, Tool_Reads_Back_What_The_Window_Built)
         {"/w", "\"\" two", "ttyUSB0"},
         {"/w", "Plant", "/dev/serial/by-id/usb-Odd \"Maker\" Adapter-if00"},
     };
+    const char sep = std::filesystem::path::preferred_separator;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.workspace + " | " + c.conf);
         const std::string master = c.workspace + "/MASTER", conf = c.workspace + "/PROJECTS/" + c.conf;
         for (const Update_Variant variant : {Update_Variant::CAN, Update_Variant::USB}) {
             const Update_Choice choice{variant, c.port, 8, 0, true, master, conf};
-            std::vector<std::string> expected = {"FW", "FR", "PW", "PR", master + "/zer20958.sim", conf + "/bin/"};
+            std::vector<std::string> expected = {"FW", "FR", "PW", "PR", master + sep + "zer20958.sim",
+                                                 conf + sep + "bin" + sep};
             if (variant == Update_Variant::CAN) {
                 expected.insert(expected.begin(), {c.port, "8"});
             } else {
@@ -88,8 +56,9 @@ TEST(Update_Parameters, Missing_Files_Of_The_Chosen_Operations)
     const std::string master = (dir.path / "MASTER").string(), conf = (dir.path / "PROJECTS" / "P").string();
     std::filesystem::create_directories(dir.path / "MASTER");
     std::filesystem::create_directories(dir.path / "PROJECTS" / "P" / "bin");
-    const std::string firmware = master + "/zer20958.sim", pg = conf + "/bin/bank_PG.bin",
-                      polls = conf + "/bin/bank_Polls.bin";
+    const std::string sep(1, std::filesystem::path::preferred_separator);
+    const std::string firmware = master + sep + "zer20958.sim", pg = conf + sep + "bin" + sep + "bank_PG.bin",
+                      polls = conf + sep + "bin" + sep + "bank_Polls.bin";
     std::ofstream(pg) << "pg";
     std::filesystem::create_directory(polls);   // a folder is no image
     Update_Choice choice{Update_Variant::CAN, "ttyUSB0", 0, 0, true, master, conf};

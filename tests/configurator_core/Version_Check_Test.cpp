@@ -1,3 +1,4 @@
+#include "Test_Support.h"
 #include "Version_Check.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,10 @@ TEST(Version_Check, Newer_Only_When_Higher)
 
 TEST(Version_Check, Addresses_Follow_The_Site_Override)
 {
-    ::setenv("STRUTTOR_SITE", "http://127.0.0.1:8080", 1);
+    Set_Environment("STRUTTOR_SITE", "http://127.0.0.1:8080");
     EXPECT_EQ(Version_Query_Address(), "http://127.0.0.1:8080/home/download/GetversionSW.asp?nomesw=DU20958");
     EXPECT_EQ(Download_Page_Address(), "http://127.0.0.1:8080/Home/download/download.asp#VI20958");
     EXPECT_EQ(Home_Page_Address(), "http://127.0.0.1:8080/HOME/default.asp?frompg=DU20958");
-    ::unsetenv("STRUTTOR_SITE");
+    Unset_Environment("STRUTTOR_SITE");
     EXPECT_EQ(Maker_Site(), Default_Site);
 }

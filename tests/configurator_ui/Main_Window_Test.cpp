@@ -1,6 +1,7 @@
 #include "Ui_Fixture.h"
 
 #include "Settings_File.h"
+#include "Test_Support.h"
 #include "UBoot.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -10,8 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -66,7 +65,7 @@ TEST_F(Ui_Test, Update_Device_USB_Only_With_Its_Program)
     auto* usb = Find<QPushButton>(main_window.get(), "Btn_CreateBin_USB");
     EXPECT_FALSE(usb->isEnabled());
     EXPECT_EQ(usb->toolTip().toStdString(),
-              "Not available: the USB update program is not installed: " + (dir / "USB_20958_Update").string());
+              "Not available: the USB update program is not installed: " + (dir / Executable_Name(USB_Update_Tool)).string());
     Modal_Guard guard;
     QTest::mouseClick(usb, Qt::LeftButton);
     EXPECT_TRUE(guard.opened.isEmpty());
@@ -291,7 +290,7 @@ TEST_F(Ui_Test, Settings_Cannot_Lead_Outside_The_Workspace)
 TEST_F(Ui_Test, Start_Up_Says_Why_A_Language_File_Was_Skipped)
 {
     fs::create_directories(dir / "LANGUAGE");
-    ASSERT_EQ(::mkfifo((dir / "LANGUAGE" / "Deutsch.lng").c_str(), 0644), 0);
+    if (!Make_Fifo(dir / "LANGUAGE" / "Deutsch.lng")) GTEST_SKIP() << "this system has no FIFO";
     Program_State s;
     Apply_Setting_Defaults(s);
     s.Language = "Deutsch";

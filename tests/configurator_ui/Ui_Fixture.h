@@ -2,9 +2,11 @@
 // The configurator's windows in a fresh program folder, with message boxes answered by a
 // script and every shown text recorded.
 #include "App_Context.h"
+#include "Program_Options.h"
 #include "Scripted_Dialogs.h"
 #include "Guarded_Application.h"
 #include "UStruttoreFirmWare.h"
+#include "Update_Parameters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,7 +103,7 @@ protected:
     // start it).
     void Install_USB_Tool()
     {
-        const std::filesystem::path tool = dir / "USB_20958_Update";
+        const std::filesystem::path tool = dir / Executable_Name(USB_Update_Tool);
         Write(tool, "#!/bin/sh\nexit 0\n");
         std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     }

@@ -1,3 +1,5 @@
+// Starting an update tool on POSIX systems: spawned without a shell, the parameter string
+// split by the tool's own rule into its arguments.
 #include "Launcher.h"
 
 #include "Command_Line.h"
