@@ -41,6 +41,12 @@ std::vector<std::string> EnumPorts(const Port_Probe_Places& places = Default_Por
 // A port the system tells nothing more of: shown and passed on as given.
 Port_Entry Plain_Port(const std::string& name_or_path);
 
+// How a port is named on the command line, for the programs' help: "ttyUSB0 (opened as
+// /dev/ttyUSB0) or an absolute path", on Windows "COM3 (opened as \\.\COM3) or a device path".
+extern const char Port_Name_Help[];
+// A port as the help's examples name it: "ttyUSB0", on Windows "COM3".
+extern const char Port_Example[];
+
 // What to open for a listed port. Linux: an absolute path as given, a name under /dev; names
 // given the Windows way ("\\.\ttyUSB0") lose that prefix first. Windows: a device name
 // ("COM3") as "\\.\COM3", a path as given.

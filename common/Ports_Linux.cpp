@@ -208,6 +208,9 @@ std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places)
     return ports;
 }
 
+const char Port_Name_Help[] = "ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path";
+const char Port_Example[] = "ttyUSB0";
+
 std::string Port_Device_Path(const std::string& name)
 {
     return Device_In(Port_Probe_Places{}.dev_dir, name);

@@ -148,6 +148,9 @@ std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places)
     return ports;
 }
 
+const char Port_Name_Help[] = "COM3 (opened as \\\\.\\COM3) or a device path";
+const char Port_Example[] = "COM3";
+
 std::string Port_Device_Path(const std::string& name)
 {
     // A device name ("COM3") lives in the device namespace; a path is opened as given.

@@ -35,6 +35,9 @@ Workspace_Environment Current_Environment();
 // %APPDATA% on Windows.
 const char* Workspace_Folder_Name();
 
+// Where the workspace lives when --workspace does not say, in the words of the programs' help.
+extern const char Workspace_Places_Help[];
+
 // `chosen` (the --workspace value) wins when not empty: everything lives in it. Otherwise a
 // program in an installed layout (<program_dir>/../share/struttor exists) or in a folder the
 // user may not write uses $XDG_DATA_HOME/struttor (default ~/.local/share/struttor) and

@@ -55,6 +55,11 @@ Workspace_Environment Current_Environment()
     return env;
 }
 
+const char Workspace_Places_Help[] =
+    "Workspace: beside the program when it runs from a folder of its own that the user may\n"
+    "write; otherwise $XDG_DATA_HOME/struttor (~/.local/share/struttor) with the settings in\n"
+    "$XDG_CONFIG_HOME/struttor/Struttor.xml (~/.config/struttor). --workspace overrides both.\n";
+
 const char* Workspace_Folder_Name()
 {
     return "struttor";

@@ -73,6 +73,11 @@ Workspace_Environment Current_Environment()
     return env;
 }
 
+const char Workspace_Places_Help[] =
+    "Workspace: beside the program when its folder may be written (the zip, a copy on a stick);\n"
+    "otherwise %LOCALAPPDATA%\\Struttor with the settings in %APPDATA%\\Struttor\\Struttor.xml.\n"
+    "--workspace overrides both.\n";
+
 const char* Workspace_Folder_Name()
 {
     return "Struttor";

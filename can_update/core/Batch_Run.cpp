@@ -4,6 +4,7 @@
 #include "Device_Read_Run.h"
 #include "Json_Text.h"
 #include "Path_Text.h"
+#include "Ports.h"
 #include "Progress_Painter.h"
 #include "SerialLink.h"
 #include "Text_Adapter.h"
@@ -21,11 +22,11 @@
 namespace {
 constexpr int Batch_Progress_Ms = 100;
 
-const char* Usage =
+const std::string Usage =
     "usage: CAN_20958_Update --batch PORT CAN_INDEX FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FOLDER/\n"
     "       CAN_20958_Update --verify PORT CAN_INDEX FIRMWARE_FILE|- PROJECT_FOLDER/|-\n"
     "       CAN_20958_Update --read PORT CAN_INDEX OUT_FOLDER/\n"
-    "  PORT           ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path\n"
+    "  PORT           " + std::string(Port_Name_Help) + "\n"
     "  CAN_INDEX      0 searches the bit rate; 1..11 = 5000 .. 1000000 bit/s\n"
     "  FW FR PW PR    write firmware, read it back, write the project images, read them back\n";
 

@@ -2,6 +2,7 @@
 
 #include "Bit_Rate_Option.h"
 #include "Command_Line.h"
+#include "Ports.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +14,7 @@ const Option_Spec Table[] = {
     {"--verify", nullptr, nullptr, "compare the device with the files without writing"},
     {"--read", nullptr, nullptr, "read the device's images and firmware into files"},
     {"--list-ports", nullptr, nullptr, "list the serial ports (name, adapter, stable path), then end"},
-    {"--port", nullptr, "PORT", "the adapter's port: ttyUSB0 (opened as /dev/ttyUSB0) or an absolute path"},
+    {"--port", nullptr, "PORT", Port_Name_Help},
     {"--bitrate", nullptr, "RATE", "the device's CAN bit rate: 250000 or 250k, ..., or auto (the default)"},
     {"--firmware", nullptr, "FILE", "write this firmware; with --verify compare the device with it"},
     {"--project", nullptr, "DIR", "write bank_PG.bin and bank_Polls.bin of DIR; with --verify compare them"},
@@ -191,9 +192,9 @@ std::string Tool_Usage()
            "auto (the default) to search it; the adapter can be set to\n"
            "  " + Settable_Bit_Rates() + ".\n\n"
            "Examples:\n"
-           "  CAN_20958_Update --batch --port ttyUSB0 --firmware zer20958.sim --project \"PROJECTS/Plant A/bin/\"\n"
+           "  CAN_20958_Update --batch --port " + std::string(Port_Example) + " --firmware zer20958.sim --project \"PROJECTS/Plant A/bin/\"\n"
            "      finds the device's bit rate, writes the firmware and both images, reads each back\n"
-           "  CAN_20958_Update --verify --port ttyUSB0 --bitrate 250k --project \"PROJECTS/Plant A/bin/\"\n"
+           "  CAN_20958_Update --verify --port " + std::string(Port_Example) + " --bitrate 250k --project \"PROJECTS/Plant A/bin/\"\n"
            "      compares the device's images with the files at 250000 bit/s, writing nothing\n\n"
            "The same runs with positional arguments (as Struttor passes them; not mixed with --port ...):\n"
            "  CAN_20958_Update [--batch] [OPTION]... PORT CAN_INDEX FW FR PW PR FIRMWARE_FILE PROJECT_FOLDER/\n"

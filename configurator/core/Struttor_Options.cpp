@@ -1,5 +1,7 @@
 #include "Struttor_Options.h"
 
+#include "Workspace.h"
+
 namespace {
 
 const Option_Spec Table[] = {
@@ -22,7 +24,5 @@ std::string Struttor_Usage()
            "compiles them into device images and starts the update tool.\n\n"
            "Options:\n"
            + Options_Help(Table)
-           + "\nWorkspace: beside the program when it runs from a folder of its own that the user may\n"
-             "write; otherwise $XDG_DATA_HOME/struttor (~/.local/share/struttor) with the settings in\n"
-             "$XDG_CONFIG_HOME/struttor/Struttor.xml (~/.config/struttor). --workspace overrides both.\n";
+           + "\n" + Workspace_Places_Help;
 }

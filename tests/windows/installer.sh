@@ -43,6 +43,13 @@ check "Struttor --version" "Struttor $version" "$(wine "$installed\\Struttor.com
 check "CAN_20958_Update --version" "CAN_20958_Update $version" \
   "$(wine "$installed\\CAN_20958_Update.com" --version | tr -d '\r')"
 check "struttorc --version" "struttorc $version" "$(wine "$installed\\struttorc.exe" --version | tr -d '\r')"
+# The help speaks of Windows' ports and folders, not of Linux's.
+tool_help=$(wine "$installed\\CAN_20958_Update.com" --help | tr -d '\r')
+grep -qF 'COM3 (opened as \\.\COM3)' <<<"$tool_help" && ! grep -qF '/dev/' <<<"$tool_help" \
+  && echo "ok: the update tool's help names COM ports" || fail "update tool's help: $tool_help"
+struttor_help=$(wine "$installed\\Struttor.com" --help | tr -d '\r')
+grep -qF '%LOCALAPPDATA%\Struttor' <<<"$struttor_help" && ! grep -qF 'XDG' <<<"$struttor_help" \
+  && echo "ok: Struttor's help names the Windows folders" || fail "Struttor's help: $struttor_help"
 # Installed under Program Files: the workspace is the user's, the languages stay beside the program.
 places=$(wine "$installed\\struttorc.exe" workspace | tr -d '\r')
 for part in "installed" 'AppData\Local\Struttor' 'AppData\Roaming\Struttor' 'Program Files\Struttor\LANGUAGE'; do
