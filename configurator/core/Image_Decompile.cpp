@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 

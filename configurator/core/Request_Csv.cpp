@@ -167,7 +167,7 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
         column_of.push_back(column);
     }
     for (const Request_Column& c : columns) {
-        // A column the file may leave out may be left out here too; its cells read as then.
+        // A column the request file may leave out may be missing here too: its cells read as the file's would.
         if (std::find(column_of.begin(), column_of.end(), c.column) == column_of.end() && !c.missing) {
             result.error = Csv_Import_Error{header_line, Missing_Column, c.attribute};
             return result;

@@ -6,6 +6,7 @@
 #include "Request_Csv.h"
 #include "Request_File.h"
 #include "USavebincc.h"
+#include "Xml_File.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +110,11 @@ TEST_P(Request_Columns_Test, Every_Column_Survives_File_Csv_And_Compiler)
     for (const Request_Column& column : columns) {
         SCOPED_TRACE(column.attribute);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file(file.c_str()));
+        Load_Xml_File(file, doc);
         doc.document_element().first_child().remove_attribute(column.attribute);
         Temp_Folder without;
         const std::filesystem::path short_file = without / File_Name(kind);
-        ASSERT_TRUE(doc.save_file(short_file.c_str()));
+        Save_Xml_File(short_file, doc);
         Request_Table short_table(kind);
         const std::string missing = std::string("attribute \"") + column.attribute + "\" is missing";
         if (column.missing) {
