@@ -81,6 +81,27 @@ inline constexpr std::size_t Reserved_2 = 28;   // 4 zero bytes
 }  // namespace Request_Offset
 inline constexpr std::uint32_t COB_29_Bit = 0x80000000u;
 
+// A field of a request record: where it starts and how many bytes it holds (1, 2 or 4).
+struct Record_Field {
+    std::size_t offset = 0;
+    std::size_t width = 0;   // 0: no field
+};
+
+constexpr std::uint32_t Get_Field(std::span<const std::uint8_t> bytes, Record_Field field)
+{
+    if (field.width == 4) return Get_Le32(bytes, field.offset);
+    if (field.width == 2) return Get_Le16(bytes, field.offset);
+    return field.width == 1 ? bytes[field.offset] : 0;
+}
+
+// Stores the low bits of `value` that the field holds.
+constexpr void Put_Field(std::span<std::uint8_t> bytes, Record_Field field, std::uint32_t value)
+{
+    if (field.width == 4) Put_Le32(bytes, field.offset, value);
+    else if (field.width == 2) Put_Le16(bytes, field.offset, static_cast<std::uint16_t>(value));
+    else if (field.width == 1) bytes[field.offset] = static_cast<std::uint8_t>(value);
+}
+
 // --- the project header: the first 16 bytes of the parameter area as the update tool's window
 // writes and reads them ---
 

@@ -5,6 +5,7 @@
 #include "ParGen_File.h"
 #include "Path_Text.h"
 #include "Request_File.h"
+#include "Request_Table.h"
 #include "USavebincc.h"
 #include "Xml_File.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -121,6 +123,18 @@ bool Is_Write_Function(int func)
     return func == 5 || func == 6 || func == 15 || func == 16;
 }
 
+// A row's attribute values from its record: each stored field as the decimal number it holds,
+// the COB-ID with its CAN type, nothing for what the record does not keep (the mnemonic). The
+// type is the caller's, from the function.
+std::vector<std::string> Stored_Values(Request_Kind kind, std::span<const std::uint8_t> rec)
+{
+    std::vector<std::string> values;
+    for (const Request_Column& column : Request_Columns(kind))
+        values.push_back(column.field.width != 0 ? std::to_string(Get_Field(rec, column.field)) : "");
+    std::tie(values[Request_Col::COB - 1], values[Request_Col::CAN_Type - 1]) = COB_Texts(Get_Le32(rec, R::COB));
+    return values;
+}
+
 Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& refuse)
 {
     if (const auto error = Polls_Size_Error(b.size())) refuse(*error);
@@ -132,9 +146,6 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
         Require_Zero(rec, R::Reserved_1, R::Max_Error, base, refuse, where);
         Require_Zero(rec, R::Reserved_2, Poll_Record_Size, base, refuse, where);
         const int func = rec[R::Func];
-        const auto [cob, can_type] = COB_Texts(Get_Le32(rec, R::COB));
-        const std::string id = std::to_string(rec[R::ID_Modbus]);
-        const std::string address = std::to_string(Get_Le16(rec, R::Address_Word));
         const std::uint16_t quantity = Get_Le16(rec, R::Quantity);
         const std::uint32_t cycle = Get_Le32(rec, R::CycTime), max_error = Get_Le32(rec, R::Max_Error);
 
@@ -142,10 +153,10 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
             if (!rows.write.empty())
                 refuse.Not_Compiled(where + "a read request (function " + std::to_string(func) +
                                     ") follows the write requests, which the compiler puts last");
+            std::vector<std::string> row = Stored_Values(Request_Kind::Read, rec);
             // Function 0 comes from a read row whose Type is outside the list; 4 is such a Type.
-            const std::string type = std::to_string(func == 0 ? 4 : func - 1);
-            rows.read.push_back({cob, can_type, id, address, type, std::to_string(quantity),
-                                 std::to_string(cycle), std::to_string(max_error), ""});
+            row[Request_Col::Type - 1] = std::to_string(func == 0 ? 4 : func - 1);
+            rows.read.push_back(std::move(row));
         } else if (Is_Write_Function(func)) {
             if (cycle != 0 || max_error != 0)
                 refuse.Not_Compiled(where + "a write request with a cycle time or a maximum error count");
@@ -153,11 +164,12 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
             if (single && quantity != 1)
                 refuse.Not_Compiled(where + "function " + std::to_string(func) + " with a quantity of " +
                                     std::to_string(quantity) + " (the compiler writes it only for 1)");
+            std::vector<std::string> row = Stored_Values(Request_Kind::Write, rec);
             // The function is chosen on the quantity as written, the record keeps its low 16
             // bits: 65537 is the quantity text that gives a multiple write of quantity 1.
-            const std::string quantity_text = !single && quantity == 1 ? "65537" : std::to_string(quantity);
-            const std::string type = func == 5 || func == 15 ? "0" : "1";
-            rows.write.push_back({cob, can_type, id, address, type, quantity_text, ""});
+            if (!single && quantity == 1) row[Request_Col::Quantity - 1] = "65537";
+            row[Request_Col::Type - 1] = func == 5 || func == 15 ? "0" : "1";
+            rows.write.push_back(std::move(row));
         } else {
             refuse.Not_Compiled(where + "function code " + std::to_string(func) + " is none the compiler writes");
         }

@@ -24,16 +24,6 @@ bool Same_Name(std::string_view a, std::string_view b)
     });
 }
 
-// Columns a CSV file may leave out, and what their cells hold then (as the window loads a
-// row without them).
-std::optional<std::string> Optional_Default(Request_Kind kind, int column)
-{
-    if (kind == Request_Kind::Read && column == Request_Col::Read_Max_Error) return "0";
-    if (column == (kind == Request_Kind::Read ? Request_Col::Read_Mnemonic : Request_Col::Write_Mnemonic))
-        return "";
-    return std::nullopt;
-}
-
 // A character that XML 1.0 cannot hold: every control character but tab and the line ends.
 bool Is_Control_Char(char c)
 {
@@ -105,9 +95,7 @@ Csv_Export Request_Csv_From_File(const std::filesystem::path& file, Request_Kind
             ++row;
             std::vector<std::string> values;
             for (const Request_Column& column : Request_Columns(kind)) {
-                const pugi::xml_attribute attribute = node.attribute(column.attribute);
-                const std::optional<std::string> fallback = Optional_Default(kind, column.column);
-                if (!attribute && fallback) values.push_back(*fallback);
+                if (column.missing && !node.attribute(column.attribute)) values.emplace_back(column.missing);
                 else values.emplace_back(Required_Attribute(node, column.attribute, file, row));
             }
             rows.push_back(std::move(values));
@@ -179,8 +167,8 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
         column_of.push_back(column);
     }
     for (const Request_Column& c : columns) {
-        if (std::find(column_of.begin(), column_of.end(), c.column) == column_of.end() &&
-            !Optional_Default(kind, c.column)) {
+        // A column the request file may leave out may be missing here too: its cells read as the file's would.
+        if (std::find(column_of.begin(), column_of.end(), c.column) == column_of.end() && !c.missing) {
             result.error = Csv_Import_Error{header_line, Missing_Column, c.attribute};
             return result;
         }
@@ -202,9 +190,8 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
             break;
         }
         const int row = result.rows + 1;
-        std::vector<std::string> cells(columns.size());
-        for (const Request_Column& c : columns)
-            if (const auto fallback = Optional_Default(kind, c.column)) cells[static_cast<std::size_t>(c.column - 1)] = *fallback;
+        std::vector<std::string> cells;
+        for (const Request_Column& c : columns) cells.emplace_back(c.missing ? c.missing : "");
         for (std::size_t f = 0; f < column_of.size() && !shape_error; ++f) {
             const int column = column_of[f];
             if (column == 0) {
@@ -244,8 +231,8 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
 
     if (const auto failure = Controllo_dati(result.table)) {
         int note = 0;
-        for (int column : {Request_Col::CAN_Type, Request_Col::Type})
-            if (unlisted.count({failure->row, column}) && failure->entry == Not_Selected_Entry(kind, column))
+        for (const Request_Column& c : columns)
+            if (unlisted.count({failure->row, c.column}) && failure->entry == Not_Selected_Entry(kind, c.column))
                 note = Not_Listed;
         result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, {}, note};
     } else {

@@ -14,49 +14,27 @@ std::string Row_Prefix(const std::filesystem::path& path, int row)
     return "File \"" + Text_Of(path) + "\", row " + std::to_string(row) + ": ";
 }
 
-std::int32_t Required_Int(const pugi::xml_node& node, const char* name,
-                          const std::filesystem::path& path, int row)
-{
-    const std::string_view text = Required_Attribute(node, name, path, row);
-    if (auto value = Text_To_Int_Strict(text)) return *value;
-    Throw_Not_Integer(path, row, name, text);
-}
-
-template <std::size_t N>
-std::string Item_Or_Empty(const std::array<const char*, N>& items, std::int32_t code)
-{
-    if (code < 0 || static_cast<std::size_t>(code) >= N) return {};
-    return items[static_cast<std::size_t>(code)];
-}
-
 // A row is read whole before it enters the table, so the row that fails leaves no half
-// of itself behind. Gives the number of texts cut to what a cell holds.
+// of itself behind. Attributes are read in file order, so the error names the first missing
+// one. Gives the number of texts cut to what a cell holds.
 int Fill_Row(Request_Table& table, int row, const pugi::xml_node& node,
              const std::filesystem::path& path)
 {
-    using namespace Request_Col;
-    const bool read = table.Kind() == Request_Kind::Read;
-    std::vector<std::string> cells(static_cast<std::size_t>(table.Column_Count()));
-    auto cell = [&](int column) -> std::string& { return cells[static_cast<std::size_t>(column - 1)]; };
-    auto text = [&](const char* name) { return std::string(Required_Attribute(node, name, path, row)); };
-
-    // Attributes are read in file order so the error names the first missing one.
-    cell(COB) = text("COB");
-    cell(CAN_Type) = CAN_Type_Items[Required_Int(node, "CAN_Type", path, row) != 0 ? 1 : 0];
-    cell(ID_Modbus) = text("ID_Modbus");
-    cell(Address_Word) = text("Address_Word");
-    const std::int32_t type = Required_Int(node, "Type", path, row);
-    cell(Type) = read ? Item_Or_Empty(Read_Type_Items, type) : Item_Or_Empty(Write_Type_Items, type);
-    cell(Quantity) = text("Quantity");
-    if (read) {
-        cell(Read_CycTime) = text("CycTime");
-        // Older files have no Max_Error: it reads as "0".
-        const pugi::xml_attribute max_error = node.attribute("Max_Error");
-        cell(Read_Max_Error) = max_error ? max_error.value() : "0";
+    std::vector<std::string> cells;
+    for (const Request_Column& column : Request_Columns(table.Kind())) {
+        if (column.missing && !node.attribute(column.attribute)) {
+            cells.emplace_back(column.missing);
+            continue;
+        }
+        const std::string_view text = Required_Attribute(node, column.attribute, path, row);
+        if (column.code == Cell_Code::Text) {
+            cells.emplace_back(text);
+            continue;
+        }
+        const std::optional<std::int32_t> code = Text_To_Int_Strict(text);
+        if (!code) Throw_Not_Integer(path, row, column.attribute, text);
+        cells.push_back(List_Cell_Of_Code(column, *code));
     }
-    // The compiler does not read the mnemonic: a row without one reads as an empty one, so
-    // that the editor shows and keeps every row the compiler builds.
-    cell(read ? Read_Mnemonic : Write_Mnemonic) = node.attribute("Mnemonic").value();
     const int cut = static_cast<int>(std::count_if(cells.begin(), cells.end(), Cap_Cell_Text));
     table.Set_Row(row, cells);
     return cut;
@@ -112,19 +90,9 @@ Request_Load_Result Load_Request_File(const std::filesystem::path& path, Request
 
 std::vector<std::string> Request_Row_Values(const Request_Table& table, int row)
 {
-    using namespace Request_Col;
-    const bool read = table.Kind() == Request_Kind::Read;
-    std::vector<std::string> values = table.Row(row);
-    const std::string& type = table.Cell(row, Type);
-    std::string& type_code = values[Type - 1];
-    if (read) {
-        type_code = type == Read_Type_Items[0] ? "0"
-                  : type == Read_Type_Items[1] ? "1"
-                  : type == Read_Type_Items[2] ? "2" : "3";
-    } else {
-        type_code = type == Write_Type_Items[0] ? "0" : "1";
-    }
-    values[CAN_Type - 1] = table.Cell(row, CAN_Type) == CAN_Type_Items[0] ? "0" : "1";
+    std::vector<std::string> values;
+    for (const Request_Column& column : Request_Columns(table.Kind()))
+        values.push_back(Stored_Text(column, table.Cell(row, column.column)));
     return values;
 }
 

@@ -2,7 +2,10 @@
 // The request tables: 500 data rows of texts, nine data columns for read requests
 // (var.xml) and seven for write requests (var2.xml). Rows and columns count from 1, as
 // the windows show them; the header row and the row-number column belong to the window.
+#include "Byte_Layout.h"
+
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +45,13 @@ inline constexpr std::array<const char*, 4> Read_Type_Items = {"Coil Status", "I
                                                                "Holding Register", "Input Register"};
 inline constexpr std::array<const char*, 2> Write_Type_Items = {"Coil Status", "Holding Register"};
 
+// How a cell is kept in the request file.
+enum class Cell_Code {
+    Text,   // the cell's text as it stands
+    Item,   // the position of the list entry that is the cell's text; another code reads as an empty cell
+    Flag,   // a list of two: 0 for the first entry, and any other code reads as the second
+};
+
 struct Request_Column {
     int column;                           // 1-based data column
     const char* attribute;                // attribute in the request file
@@ -51,11 +61,23 @@ struct Request_Column {
     std::span<const char* const> items;   // list entries; empty for an edit cell
     int width;                            // pixels
     unsigned colour;                      // background 0xRRGGBB
+    Cell_Code code;                       // how the file keeps the cell
+    const char* missing;                  // what a row without the attribute reads as; nullptr: required
+    Record_Field field;                   // where the compiler stores the value in a request record
 };
 
 // Column definitions of a kind, in column order (9 or 7 entries).
 std::span<const Request_Column> Request_Columns(Request_Kind kind);
 int Request_Column_Count(Request_Kind kind);
+
+// A cell as the request file stores it: a list cell as its entry's code, and a cell that is no
+// entry of its list (an empty one) as the last entry's.
+std::string Stored_Text(const Request_Column& column, const std::string& cell);
+// The cell of a list column's stored code.
+std::string List_Cell_Of_Code(const Request_Column& column, std::int32_t code);
+// Whether the compiler reads the column: a value the record stores, or a list code (the CAN
+// type marks the COB-ID, the type chooses the function). It ignores the others.
+bool Compiler_Reads(const Request_Column& column);
 
 // Catalogue entries of the window: the row-number header, the check's lead text, the delete
 // question.

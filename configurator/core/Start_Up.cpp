@@ -1,6 +1,6 @@
 // The start-up of the main window without the window. Apart from Program_State.cpp because it
 // reads the settings file, which itself fills a Program_State: neither file needs the other.
-#include "Program_State.h"
+#include "Start_Up.h"
 
 #include "Blank_Trim.h"
 #include "Entry_Name.h"

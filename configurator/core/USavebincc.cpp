@@ -5,6 +5,7 @@
 #include "Image_Checks.h"
 #include "Path_Text.h"
 #include "Request_File.h"
+#include "Request_Table.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
@@ -20,21 +21,34 @@ static_assert(PG_Image_Size == Parameter_Image_Bytes && Poll_Record_Size == Requ
 
 namespace {
 
-std::int32_t Int_Attribute(const pugi::xml_node& node, const char* name,
-                           const std::filesystem::path& path, int row)
+// A column's value as the compiler reads it: a 32-bit field over 64 bits, of which the record
+// keeps the low 32; the narrower fields and the list codes as 32-bit integers. An attribute
+// the file may leave out reads as its default when it is missing or no integer.
+std::int64_t Compiled_Value(const pugi::xml_node& node, const Request_Column& column,
+                            const std::filesystem::path& path, int row)
 {
-    const std::string_view text = Required_Attribute(node, name, path, row);
-    if (auto value = Text_To_Int_Strict(text)) return *value;
-    Throw_Not_Integer(path, row, name, text);
+    auto read = [&](std::string_view text) -> std::optional<std::int64_t> {
+        if (column.field.width == 4) return Text_To_Int64_Strict(text);
+        return Text_To_Int_Strict(text);
+    };
+    if (column.missing) {
+        const pugi::xml_attribute attribute = node.attribute(column.attribute);
+        if (const auto value = attribute ? read(attribute.value()) : std::nullopt) return *value;
+        return read(column.missing).value_or(0);
+    }
+    const std::string_view text = Required_Attribute(node, column.attribute, path, row);
+    if (const auto value = read(text)) return *value;
+    Throw_Not_Integer(path, row, column.attribute, text);
 }
 
-// COB, CycTime and Max_Error are read over 64 bits; the record keeps the low 32.
-std::uint32_t Int64_Attribute(const pugi::xml_node& node, const char* name,
-                              const std::filesystem::path& path, int row)
+// The Modbus function of a request: a read's type is its function less one (a type outside
+// the list gives none); a write's type and quantity choose single or multiple.
+std::uint8_t Function_Code(Request_Kind kind, std::int64_t type, std::int64_t quantity)
 {
-    const std::string_view text = Required_Attribute(node, name, path, row);
-    if (auto value = Text_To_Int64_Strict(text)) return static_cast<std::uint32_t>(*value);
-    Throw_Not_Integer(path, row, name, text);
+    if (kind == Request_Kind::Read)
+        return type >= 0 && type < static_cast<std::int64_t>(Read_Type_Items.size()) ? static_cast<std::uint8_t>(type + 1) : 0;
+    if (type == 0) return quantity == 1 ? 5 : 15;
+    return quantity == 1 ? 6 : 16;
 }
 
 std::string_view As_Chars(std::span<const std::uint8_t> bytes)
@@ -72,7 +86,7 @@ void Bin_Compiler::Init_Param()
 
 void Bin_Compiler::Clear_Polls()
 {
-    polls_.fill(TPollRec{});
+    polls_image_.fill(0);
 }
 
 void Bin_Compiler::Load_Request(const std::filesystem::path& Var_File)
@@ -102,31 +116,23 @@ void Bin_Compiler::Load_Rows(const std::filesystem::path& file, bool write_reque
         throw std::runtime_error(text + "; the device holds at most " + std::to_string(Max_Polls));
     }
 
+    const Request_Kind kind = write_requests ? Request_Kind::Write : Request_Kind::Read;
     int row = 0;
     for (const pugi::xml_node& node : rows) {
         ++row;
-        TPollRec& rec = polls_[params_.N_Polls];
-        rec.COB = Int64_Attribute(node, "COB", file, row);
-        if (Int_Attribute(node, "CAN_Type", file, row) == 1) rec.COB |= COB_29_Bit;
-        rec.ID_Modbus = static_cast<std::uint8_t>(Int_Attribute(node, "ID_Modbus", file, row));
-        rec.Address_Word = static_cast<std::uint16_t>(Int_Attribute(node, "Address_Word", file, row));
-        if (!write_requests) {
-            const std::int32_t type = Int_Attribute(node, "Type", file, row);
-            rec.Func = type >= 0 && type <= 3 ? static_cast<std::uint8_t>(type + 1) : 0;
-            rec.Quantity = static_cast<std::uint16_t>(Int_Attribute(node, "Quantity", file, row));
-            rec.CycTime = Int64_Attribute(node, "CycTime", file, row);
-            // Older files have no Max_Error; it counts as 0.
-            const pugi::xml_attribute max_error = node.attribute("Max_Error");
-            const std::optional<std::int64_t> value =
-                max_error ? Text_To_Int64_Strict(max_error.value()) : std::nullopt;
-            rec.Max_Error = value ? static_cast<std::uint32_t>(*value) : 0;
-        } else {
-            const std::int32_t quantity = Int_Attribute(node, "Quantity", file, row);
-            rec.Quantity = static_cast<std::uint16_t>(quantity);
-            const std::int32_t type = Int_Attribute(node, "Type", file, row);
-            if (type == 0) rec.Func = quantity == 1 ? 5 : 15;
-            else rec.Func = quantity == 1 ? 6 : 16;
+        const std::span<std::uint8_t> record = Record(params_.N_Polls);
+        std::fill(record.begin(), record.end(), std::uint8_t{0});
+        std::array<std::int64_t, Request_Max_Columns + 1> value{};
+        for (const Request_Column& column : Request_Columns(kind)) {
+            if (!Compiler_Reads(column)) continue;
+            std::int64_t& read = value[static_cast<std::size_t>(column.column)];
+            read = Compiled_Value(node, column, file, row);
+            if (column.field.width != 0) Put_Field(record, column.field, static_cast<std::uint32_t>(read));
         }
+        // The two values stored by what they mean rather than as they are.
+        if (value[Request_Col::CAN_Type] == 1)
+            Put_Le32(record, Request_Offset::COB, Get_Le32(record, Request_Offset::COB) | COB_29_Bit);
+        record[Request_Offset::Func] = Function_Code(kind, value[Request_Col::Type], value[Request_Col::Quantity]);
         ++params_.N_Polls;
     }
 }
@@ -203,22 +209,32 @@ void Bin_Compiler::Make_PG()
 
 void Bin_Compiler::Make_Polls()
 {
-    namespace At = Request_Offset;
-    polls_image_.fill(0);
-    for (std::uint32_t i = 0; i < params_.N_Polls; ++i) {
-        const TPollRec& rec = polls_[i];
-        const std::span<std::uint8_t> out = std::span(polls_image_).subspan(i * Poll_Record_Size, Poll_Record_Size);
-        Put_Le32(out, At::COB, rec.COB);
-        Put_Le32(out, At::CycTime, rec.CycTime);
-        out[At::ID_Modbus] = rec.ID_Modbus;
-        out[At::Func] = rec.Func;
-        Put_Le16(out, At::Address_Word, rec.Address_Word);
-        Put_Le16(out, At::Quantity, rec.Quantity);
-        std::copy(rec.Reserved_1.begin(), rec.Reserved_1.end(), out.begin() + At::Reserved_1);
-        Put_Le32(out, At::Max_Error, rec.Max_Error);
-        std::copy(rec.Reserved_2.begin(), rec.Reserved_2.end(), out.begin() + At::Reserved_2);
-    }
+    // The records were written as their rows were read.
     polls_length_ = params_.N_Polls * Poll_Record_Size;
+}
+
+std::span<std::uint8_t> Bin_Compiler::Record(std::size_t index)
+{
+    return std::span(polls_image_).subspan(index * Poll_Record_Size, Poll_Record_Size);
+}
+
+TPollRec Bin_Compiler::Poll(int index) const
+{
+    if (index < 0 || index >= Max_Polls) throw std::out_of_range("No request record " + std::to_string(index));
+    namespace At = Request_Offset;
+    const std::span<const std::uint8_t> in =
+        std::span(polls_image_).subspan(static_cast<std::size_t>(index) * Poll_Record_Size, Poll_Record_Size);
+    TPollRec rec;
+    rec.COB = Get_Le32(in, At::COB);
+    rec.CycTime = Get_Le32(in, At::CycTime);
+    rec.ID_Modbus = in[At::ID_Modbus];
+    rec.Func = in[At::Func];
+    rec.Address_Word = Get_Le16(in, At::Address_Word);
+    rec.Quantity = Get_Le16(in, At::Quantity);
+    std::copy_n(in.begin() + At::Reserved_1, rec.Reserved_1.size(), rec.Reserved_1.begin());
+    rec.Max_Error = Get_Le32(in, At::Max_Error);
+    std::copy_n(in.begin() + At::Reserved_2, rec.Reserved_2.size(), rec.Reserved_2.begin());
+    return rec;
 }
 
 void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const

@@ -75,15 +75,16 @@ public:
     bool Read_Data_HB(std::int32_t count, std::string_view text);
 
     const Param_Set& Params() const { return params_; }
-    const TPollRec& Poll(int index) const { return polls_.at(static_cast<std::size_t>(index)); }
+    // Record `index` of the request image as built so far.
+    TPollRec Poll(int index) const;
     std::span<const std::uint8_t> PG_Image() const { return {pg_image_.data(), pg_length_}; }
     std::span<const std::uint8_t> Polls_Image() const { return {polls_image_.data(), polls_length_}; }
 
 private:
     void Load_Rows(const std::filesystem::path& file, bool write_requests);
+    std::span<std::uint8_t> Record(std::size_t index);
 
     Param_Set params_;
-    std::array<TPollRec, Max_Polls> polls_{};
     std::array<std::uint8_t, PG_Image_Size> pg_image_{};
     std::array<std::uint8_t, Max_Polls * Poll_Record_Size> polls_image_{};
     std::size_t pg_length_ = 0;

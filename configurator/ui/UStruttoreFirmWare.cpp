@@ -6,6 +6,7 @@
 #include "Program_Options.h"
 #include "Qt_Translation.h"
 #include "Settings_File.h"
+#include "Start_Up.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UCOB_Request_824.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the numbered steps from choosing a configuration to updating the device.
 #include "App_Context.h"
+#include "Workspace.h"
 
 #include <QLabel>
 #include <QPushButton>

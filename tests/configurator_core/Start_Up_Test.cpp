@@ -1,5 +1,6 @@
 #include "Program_State.h"
 #include "Settings_File.h"
+#include "Start_Up.h"
 #include "ULanguage.h"
 
 #include "Temp_Dir.h"

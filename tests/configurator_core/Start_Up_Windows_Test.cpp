@@ -1,6 +1,7 @@
 #include "Path_Text.h"
 #include "Program_State.h"
 #include "Settings_File.h"
+#include "Start_Up.h"
 #include "ULanguage.h"
 
 #include "Temp_Dir.h"
