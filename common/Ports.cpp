@@ -20,6 +20,23 @@ Port_Entry Plain_Port(const std::string& name_or_path)
     return port;
 }
 
+void Append_Extra_Ports(std::vector<Port_Entry>& ports, std::set<std::string>& seen, const std::string& list,
+                        char separator)
+{
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(separator, start);
+        if (end == std::string::npos) end = list.size();
+        const std::string path = list.substr(start, end - start);
+        if (!path.empty() && seen.insert(path).second) {
+            Port_Entry port = Plain_Port(path);
+            port.extra = true;
+            ports.push_back(std::move(port));
+        }
+        start = end + 1;
+    }
+}
+
 int Port_To_Select(const std::vector<Port_Entry>& ports, const std::string& remembered)
 {
     const auto first = [&](auto rule) {

@@ -2,6 +2,7 @@
 // Serial-port enumeration shared by the configurator's update window and the update tool;
 // each platform implements it in its own file (Ports_Linux.cpp, Ports_Windows.cpp).
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ std::vector<std::string> EnumPorts(const Port_Probe_Places& places = Default_Por
 
 // A port the system tells nothing more of: shown and passed on as given.
 Port_Entry Plain_Port(const std::string& name_or_path);
+
+// Appends the extra ports of `list` (paths separated by `separator`) that are not in `seen`
+// yet, marked extra, in the order given.
+void Append_Extra_Ports(std::vector<Port_Entry>& ports, std::set<std::string>& seen, const std::string& list,
+                        char separator);
 
 // How a port is named on the command line, for the programs' help: "ttyUSB0 (opened as
 // /dev/ttyUSB0) or an absolute path", on Windows "COM3 (opened as \\.\COM3) or a device path".

@@ -193,18 +193,7 @@ std::vector<Port_Entry> List_Ports(const Port_Probe_Places& places)
         ports.push_back(std::move(port));
         seen.insert(f.name);
     }
-    std::size_t start = 0;
-    while (start <= places.extra_ports.size()) {
-        std::size_t end = places.extra_ports.find(':', start);
-        if (end == std::string::npos) end = places.extra_ports.size();
-        const std::string path = places.extra_ports.substr(start, end - start);
-        if (!path.empty() && seen.insert(path).second) {
-            Port_Entry port = Plain_Port(path);
-            port.extra = true;
-            ports.push_back(std::move(port));
-        }
-        start = end + 1;
-    }
+    Append_Extra_Ports(ports, seen, places.extra_ports, ':');
     return ports;
 }
 
