@@ -214,7 +214,7 @@ std::optional<Read_Request> Parse_Read_Args(const std::vector<std::string>& args
         error = "--read needs a folder for the files (OUT_FOLDER/), not an empty argument";
         return std::nullopt;
     }
-    return Read_Request{args[0], *index, args[2]};
+    return Read_Request{args[0], *index, args[2], {}};
 }
 
 std::string Read_Output_File(const Read_Request& request, const char* name)

@@ -148,7 +148,7 @@ std::optional<Verify_Request> Parse_Verify_Args(const std::vector<std::string>& 
                 " or - to skip it, not an empty argument";
         return std::nullopt;
     }
-    Verify_Request q{args[0], *index, args[2] == "-" ? "" : args[2], args[3] == "-" ? "" : args[3]};
+    Verify_Request q{args[0], *index, args[2] == "-" ? "" : args[2], args[3] == "-" ? "" : args[3], {}};
     if (q.Firmware_File.empty() && q.Project_Folder.empty()) {
         error = "Nothing to verify: both the firmware file and the project folder are \"-\"";
         return std::nullopt;

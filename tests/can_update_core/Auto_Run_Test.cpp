@@ -479,8 +479,8 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
             continue;
         }
         // The block in hand was finished, and no other was begun.
-        if (c.After_Writes > 0) EXPECT_EQ(rig.Device->Writes, c.After_Writes + 1);
-        if (c.After_Reads >= 0) EXPECT_EQ(rig.Device->Reads, c.After_Reads);
+        if (c.After_Writes > 0) { EXPECT_EQ(rig.Device->Writes, c.After_Writes + 1); }
+        if (c.After_Reads >= 0) { EXPECT_EQ(rig.Device->Reads, c.After_Reads); }
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
     }
@@ -558,7 +558,7 @@ TEST(AutoRun, ForceWriteWritesWhatTheDeviceHolds)
     Auto_Rig rig;
     Hold_Everything(rig);
     const Auto_Run_Result r =
-        RunAutomatic(Parse_Update_Args(rig.Args("8", "FW", "NO", "PW", "NO")), *rig.Worker, rig.Host, {.Force_Write = true});
+        RunAutomatic(Parse_Update_Args(rig.Args("8", "FW", "NO", "PW", "NO")), *rig.Worker, rig.Host, {.Force_Write = true, .Last_Found = {}});
     EXPECT_TRUE(r.Success);
     EXPECT_TRUE(r.Compared.empty());
     EXPECT_EQ(rig.Device->Reads, 0);

@@ -72,9 +72,9 @@ struct Read_Rig {
     }
     Auto_Run_Result Verify(const std::string& firmware, const std::string& project)
     {
-        return Run_Verify({"ttyFAKE0", 8, firmware, project}, *Worker, Host);
+        return Run_Verify({"ttyFAKE0", 8, firmware, project, {}}, *Worker, Host);
     }
-    Auto_Run_Result Read() { return Run_Read({"ttyFAKE0", 8, Dir / "out/"}, *Worker, Host); }
+    Auto_Run_Result Read() { return Run_Read({"ttyFAKE0", 8, Dir / "out/", {}}, *Worker, Host); }
     bool Nothing_Written() const { return Device->Writes == 0 && Device->Rejected_Messages == 0; }
     bool Temporary_Folder_Empty() const { return std::filesystem::is_empty(Dir / "tmp"); }
     // OUT_FOLDER as a previous read left it.
@@ -312,7 +312,7 @@ TEST(ReadAndVerify, StopEndsAfterTheBlockInHandAndStartsTheDevice)
         EXPECT_EQ(rig.Host.Notes,
                   std::vector<std::string>{searching ? Note_Stopped_Searching : Note_Stopped_Nothing_Written});
         EXPECT_EQ(rig.Device->App_Starts, searching ? 0 : 1);
-        if (!searching) EXPECT_EQ(rig.Device->Reads, c.After_Reads);  // the block in hand, no other
+        if (!searching) { EXPECT_EQ(rig.Device->Reads, c.After_Reads); }  // the block in hand, no other
         EXPECT_TRUE(rig.Nothing_Written());
         EXPECT_FALSE(std::filesystem::exists(rig.Dir / "out"));
         EXPECT_TRUE(rig.Temporary_Folder_Empty());

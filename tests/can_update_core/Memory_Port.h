@@ -12,7 +12,7 @@
 
 class Memory_Port : public Can_Port {
 public:
-    explicit Memory_Port(Counting_Pacer& pacer, Sim_Options options = {}) : Clock(pacer), Device(options) {}
+    explicit Memory_Port(Counting_Pacer& pacer, Sim_Options options = {}) : Device(options), Clock(pacer) {}
 
     std::string Device_For(const std::string& name) const override { return "memory:" + name; }
     void Open(const std::string&) override {}

@@ -127,8 +127,9 @@ TEST(Update_Log, LinesAreAppendedAndTheFolderIsCreated)
     const std::string a_folder = Append_Log_Line(dir / "dir.jsonl", "{}");
     EXPECT_NE(a_folder.find("Cannot write the log " + dir / "dir.jsonl" + ": "), std::string::npos) << a_folder;
     // Nor does a pipe that nobody reads hold the tool: it is refused at once (Windows has no FIFO).
-    if (Make_Fifo(dir / "fifo"))
+    if (Make_Fifo(dir / "fifo")) {
         EXPECT_EQ(Append_Log_Line(dir / "fifo", "{}"), "Cannot write the log " + dir / "fifo" + ": no process reads the pipe");
+    }
 }
 
 TEST(Update_Log, RunLineFromTheResultWithTheFilesHashedAtTheStart)

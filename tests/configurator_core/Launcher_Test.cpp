@@ -97,6 +97,6 @@ TEST_F(Launcher_Test, Parameter_Strings_With_Windows_Paths_Reach_The_Tool_Whole)
         // Read by the tool's rule, the folder keeps the backslash before its closing quote.
         EXPECT_NE(Recorded().find("[C:\\Tools\\Cfg\\PROJECTS\\Plant1\\bin\\]\n"), std::string::npos) << Recorded();
         // Windows hands a program one command line: it is the string, byte for byte.
-        if (On_Windows) EXPECT_EQ(Line(), std::string(" ") + parameters);
+        if (On_Windows) { EXPECT_EQ(Line(), std::string(" ") + parameters); }
     }
 }

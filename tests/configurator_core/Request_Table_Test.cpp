@@ -119,8 +119,8 @@ TEST(Request_Table, DamagedFileShowsTheRowsCompleteBeforeTheDamageAndNamesIt)
             EXPECT_NE(std::string(e.what()).find((dir / "var2.xml").string()), std::string::npos) << e.what();
         }
         EXPECT_EQ(table.Used_Rows(), c.rows);
-        if (c.rows >= 1) EXPECT_EQ(table.Row(1), (Cells{"1", "CAN 2.0A (11 bits)", "1", "0", "Coil Status", "1", "one"}));
-        if (c.rows >= 2) EXPECT_EQ(table.Cell(2, Request_Col::Write_Mnemonic), "two");
+        if (c.rows >= 1) { EXPECT_EQ(table.Row(1), (Cells{"1", "CAN 2.0A (11 bits)", "1", "0", "Coil Status", "1", "one"})); }
+        if (c.rows >= 2) { EXPECT_EQ(table.Cell(2, Request_Col::Write_Mnemonic), "two"); }
         EXPECT_TRUE(table.Row_Is_Blank(c.rows + 1));
     }
 }

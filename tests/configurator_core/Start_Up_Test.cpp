@@ -330,7 +330,7 @@ TEST(Start_Up, First_Start_Follows_The_System_Language_When_A_File_For_It_Exists
         Message_Catalogue cat;
         Start_Up(s, cat, dir.str(), Portable_Workspace(dir.str()), c.locale);
         EXPECT_EQ(s.Language, c.language);
-        if (std::string(c.language) == "Italiano") EXPECT_EQ(cat.Get(9), "Nessuna configurazione aperta");
+        if (std::string(c.language) == "Italiano") { EXPECT_EQ(cat.Get(9), "Nessuna configurazione aperta"); }
     }
 }
 
