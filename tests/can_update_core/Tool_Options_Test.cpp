@@ -1,4 +1,5 @@
 #include "Tool_Options.h"
+#include "Ports.h"
 
 #include "Bit_Rate_Option.h"
 #include "Command_Line.h"
@@ -242,8 +243,10 @@ TEST(Tool_Options, Help_Shows_The_Named_Form_First_With_Examples)
     EXPECT_LT(named, examples);
     EXPECT_LT(examples, positional);
     // Each example reads as the command line it shows.
-    for (const char* example : {"CAN_20958_Update --batch --port ttyUSB0 --firmware zer20958.sim --project",
-                                "CAN_20958_Update --verify --port ttyUSB0 --bitrate 250k --project"}) {
+    // The examples name this platform's kind of port (ttyUSB0, COM3).
+    const std::string port = Port_Example;
+    for (const std::string& example : {"CAN_20958_Update --batch --port " + port + " --firmware zer20958.sim --project",
+                                       "CAN_20958_Update --verify --port " + port + " --bitrate 250k --project"}) {
         const std::size_t at = help.find(example, examples);
         ASSERT_NE(at, std::string::npos) << example;
         const std::string line = help.substr(at, help.find('\n', at) - at);
