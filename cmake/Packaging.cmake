@@ -58,20 +58,18 @@ foreach(page Struttor CAN_20958_Update struttorc can_sim)
   install(FILES ${packaging_out}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# Documentation: the guide for installed users with its pictures (the README of the source
-# tree is for building and testing), README.Debian, the changelog (compressed) and the
-# copyright file.
+# Documentation: the guide, made from the front page and the users' pages of docs/ with the
+# pictures they show (cmake/Installed_Guide.cmake), README.Debian, the changelog (compressed)
+# and the copyright file.
 add_custom_command(OUTPUT ${packaging_out}/changelog.gz
   COMMAND gzip -9n -c ${packaging_src}/changelog > ${packaging_out}/changelog.gz
   DEPENDS ${packaging_src}/changelog VERBATIM)
 add_custom_target(struttor_package_docs ALL DEPENDS ${man_outputs} ${packaging_out}/changelog.gz)
-install(FILES ${packaging_src}/doc/README.md ${packaging_src}/README.Debian ${packaging_out}/changelog.gz
-              ${packaging_src}/copyright
+install(FILES ${packaging_src}/README.Debian ${packaging_out}/changelog.gz ${packaging_src}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/struttor)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/Struttor_Main.png ${CMAKE_SOURCE_DIR}/docs/Struttor_ParGen.png
-              ${CMAKE_SOURCE_DIR}/docs/Struttor_COB_Request.png ${CMAKE_SOURCE_DIR}/docs/Struttor_Update_CAN.png
-              ${CMAKE_SOURCE_DIR}/docs/can_update_auto_done.png ${CMAKE_SOURCE_DIR}/docs/can_update_manual.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/struttor/pictures)
+include(${CMAKE_SOURCE_DIR}/cmake/Installed_Guide.cmake)
+struttor_installed_guide(TARGET struttor_guide DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/struttor
+                         PAGES README.md docs/configurator.md docs/update-tool.md docs/deviations.md)
 
 # Access to USB serial adapters for the user at the desk (the uaccess tag of logind).
 if(NOT WIN32)

@@ -20,7 +20,11 @@ install(FILES ${STRUTTOR_QT_TRANSLATIONS} DESTINATION translations)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/configurator/ui/LANGUAGE/ DESTINATION LANGUAGE)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/English.lng DESTINATION LANGUAGE)
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+# The guide for Windows users, made from the pages of docs/ with the pictures they show
+# (cmake/Installed_Guide.cmake); docs\windows.md is where to begin.
+include(${CMAKE_SOURCE_DIR}/cmake/Installed_Guide.cmake)
+struttor_installed_guide(TARGET struttor_guide DESTINATION .
+                         PAGES docs/windows.md docs/configurator.md docs/update-tool.md docs/deviations.md)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
 
 # The licences of what the folder bundles: Qt (its libraries, plugins and translations), GCC's

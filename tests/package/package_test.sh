@@ -78,15 +78,18 @@ if [ -f "$rule" ]; then
   fi
 fi
 
-# The installed guide is made for installed users: no build-tree paths, and every picture it
-# shows is in the package.
-guide="$root/usr/share/doc/struttor/README.md"
-if [ -f "$guide" ]; then
-  ! grep -nE '(^|[^a-z_])build/|scripts/' "$guide" || fail "the installed README names build-tree paths"
-  for picture in $(grep -oE '!\[[^]]*\]\([^)]+\)' "$guide" | sed -E 's/.*\(([^)]+)\)/\1/'); do
-    [ -f "$root/usr/share/doc/struttor/$picture" ] || fail "the installed README shows $picture, which the package lacks"
+# The installed guide is made for installed users from the pages of the source tree: no
+# build-tree paths, nothing of the blocks left out for the package, and every page and picture
+# it links to is in the package.
+doc="$root/usr/share/doc/struttor"
+for page in "$doc"/README.md "$doc"/docs/configurator.md "$doc"/docs/update-tool.md "$doc"/docs/deviations.md; do
+  [ -f "$page" ] || { fail "the package lacks ${page#"$root"}"; continue; }
+  ! grep -nE '(^|[^a-z_])build/|scripts/' "$page" || fail "${page#"$root"} names build-tree paths"
+  ! grep -n 'not in the installed guide' "$page" || fail "${page#"$root"} keeps a block left out for the package"
+  for target in $(grep -oE '\]\([^) ]+\)' "$page" | sed -E 's/^\]\((.*)\)$/\1/' | grep -vE '^(https?:|mailto:|#)'); do
+    [ -e "$(dirname "$page")/${target%%#*}" ] || fail "${page#"$root"} links to $target, which the package lacks"
   done
-fi
+done
 if find "$root" -name 'test_*' -o -name 'bench_*' -o -name '*screenshots*' | grep -q .; then
   fail "tests, benchmarks or screenshot tools are in the package"
 fi
