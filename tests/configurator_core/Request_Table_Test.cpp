@@ -4,6 +4,7 @@
 #include "Request_File.h"
 #include "Request_Table.h"
 #include "UComon.h"
+#include "ULanguage.h"
 #include "USavebincc.h"
 
 #include <gtest/gtest.h>
@@ -288,9 +289,8 @@ void Run_Check_Cases(Request_Kind kind, const Cells& good, const std::vector<Che
         table.Set_Cell(2, c.column, c.text);
         const auto failure = Controllo_dati(table);
         if (c.entry) {
-            EXPECT_EQ(failure, (Request_Check_Failure{2, *c.entry}));
             // The window puts the user into the cell that broke the rule.
-            EXPECT_EQ(Check_Failure_Column(kind, *c.entry), c.column);
+            EXPECT_EQ(failure, (Request_Check_Failure{2, *c.entry, c.column}));
         } else {
             EXPECT_EQ(failure, std::nullopt);
         }
@@ -305,7 +305,9 @@ TEST(Request_Table, ReadChecks)
         {COB, " 0x7FF", std::nullopt},
         {COB, "2047", std::nullopt},
         {COB, "0x800", 520},
-        {COB, "0x7FF ", 520},
+        {COB, "0x7FF ", 860},                 // the blank is what is wrong, not the number
+        {ID_Modbus, "1 ", 860},
+        {Read_Max_Error, "3 ", 860},
         {COB, "-1", 520},
         {CAN_Type, " ", 519},
         {ID_Modbus, "1", std::nullopt},
@@ -331,6 +333,14 @@ TEST(Request_Table, ReadChecks)
         {Read_Max_Error, "abc", 551},
         {Read_Max_Error, " ", 551},
         {Read_Mnemonic, "", std::nullopt},
+        // No control character in any cell, whatever way it came in: C0, DEL and C1, but for
+        // the tabs and line breaks of a spreadsheet's cell, which XML keeps.
+        {Read_Mnemonic, "ctl\x01" "char\x1b[31m", 850},
+        {Read_Mnemonic, "tab\there and\r\nlines", std::nullopt},
+        {Read_Mnemonic, "del\x7f", 850},
+        {Read_Mnemonic, "next line \xC2\x85", 850},
+        {Read_Mnemonic, "Temperatur \xC2\xB0" "C \xE2\x80\x94 S\xC3\xBC" "d", std::nullopt},
+        {ID_Modbus, "\x1b" "1", 850},
     });
     Cells coil = Good_Read;
     coil[Type - 1] = "Coil Status";
@@ -358,6 +368,8 @@ TEST(Request_Table, WriteChecks)
         {Quantity, "4", std::nullopt},
         {Quantity, "5", 622},
         {Write_Mnemonic, "", std::nullopt},
+        {Write_Mnemonic, "esc\x1b", 850},
+        {COB, "0x181 ", 860},
     });
     Cells coil = Good_Write;
     coil[Type - 1] = "Coil Status";
@@ -365,10 +377,6 @@ TEST(Request_Table, WriteChecks)
     Cells extended = Good_Write;
     extended[CAN_Type - 1] = "CAN 2.0B (29 bits)";
     Run_Check_Cases(Request_Kind::Write, extended, {{COB, "0x1FFFFFFF", std::nullopt}, {COB, "0x20000000", 617}});
-    // Entries that are no rule of the kind point nowhere.
-    EXPECT_EQ(Check_Failure_Column(Request_Kind::Write, 527), 0);
-    EXPECT_EQ(Check_Failure_Column(Request_Kind::Read, 616), 0);
-    EXPECT_EQ(Check_Failure_Column(Request_Kind::Read, 518), 0);
 }
 
 TEST(Request_Table, CheckTextJoinsLeadRowAndRule)
@@ -380,6 +388,13 @@ TEST(Request_Table, CheckTextJoinsLeadRowAndRule)
               "Error in row 12!! COB-ID must be between 0x000 and 0x7FF");
     EXPECT_EQ(Request_Check_Text(Request_Kind::Write, {3, 616}, [](int entry) { return std::to_string(entry) + "|"; }),
               "614|3616|");
+    // The rules shared by all columns name theirs, by the title the window shows.
+    EXPECT_EQ(Request_Check_Text(Request_Kind::Write, {3, 860, 1}, [](int entry) { return std::to_string(entry) + "|"; }),
+              "614|3860|607|");
+    Message_Catalogue builtin;
+    builtin.Load_Builtin();
+    EXPECT_EQ(Request_Check_Text(Request_Kind::Read, {2, 850, 9}, [&](int entry) { return builtin.Get(entry); }),
+              "Error in row 2!! Control character in column Mnemonic");
 }
 
 class Row_Operations : public ::testing::Test {
