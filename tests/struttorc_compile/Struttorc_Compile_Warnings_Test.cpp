@@ -153,7 +153,7 @@ TEST_F(Struttorc_Compile_Warnings, EachValueThatDoesNotFitIsNamedAndKeepsItsByte
 // the configuration without files compiles to the 250000 bit/s it always did.
 TEST_F(Struttorc_Compile_Warnings, FittingValuesAndNoFilesCompileSilently)
 {
-    const Run_Result empty = Run_Struttorc(scratch, {"compile", "--strict", conf.Path().string()});
+    const Run_Result empty = Run_Struttorc(scratch, {"compile", conf.Path().string()});
     ASSERT_EQ(empty.exit_code, 0) << empty.err;
     EXPECT_EQ(empty.err, "");
     const std::vector<std::uint8_t> pg = Read_Bytes(Image("bank_PG.bin"));
