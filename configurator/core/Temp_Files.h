@@ -14,6 +14,11 @@ void Forget_Temp_File(int slot);
 // then ends the program as the signal would have.
 void Remove_Temp_Files_On_Signals();
 
+// For the platform's handler: removes every file noted at this moment, and the platform's
+// removal of one file; both safe inside a signal handler.
+void Remove_Noted_Temp_Files();
+void Remove_File_Now(const std::filesystem::path::value_type* path);
+
 // While one lives, such a signal waits: a writer creates and notes a file, or replaces two files
 // that belong together, as one step. Nests.
 class Signals_Held {
