@@ -18,9 +18,10 @@ const char* const Compile_Usage =
     "  optional) into DIR/bin/bank_PG.bin and DIR/bin/bank_Polls.bin. DIR may also be\n"
     "  the name of a configuration in the workspace.\n"
     "  A value that the device does not get as the file holds it (out of the range its\n"
-    "  window allows, not one of its list's codes, a parameter left out) is compiled as\n"
-    "  always, with a warning naming the file, the row, the attribute, the value and what\n"
-    "  the image gets; --strict makes these errors, with nothing written.\n"
+    "  window allows, not one of its list's codes, the CAN bit rate or a heartbeat value\n"
+    "  left out) is compiled as always, with a warning naming the file, the row, the\n"
+    "  attribute, the value and what the image gets; --strict makes these errors, with\n"
+    "  nothing written.\n"
     "  Exit 0 on success; 1 on an error, with no image written or changed.\n";
 
 } // namespace

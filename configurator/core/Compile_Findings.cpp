@@ -116,12 +116,14 @@ void ParGen_Findings(const std::filesystem::path& file, const pugi::xml_node& ro
         if (!node) return std::nullopt;
         return std::string(node.text().get());
     };
-    // `fits` judges a present element's text; a missing element is a finding of its own.
+    // `fits` judges a present element's text. A missing element is a finding where the image
+    // gets other than the window shows for it (the heartbeat's COB-ID, byte count and data),
+    // and for the CAN bit rate, which is 250000 without the file but 1000000 without the element.
     auto judge = [&](const char* name, int rule, const std::function<bool(const std::string&)>& fits,
-                     const std::string& image) {
+                     const std::string& image, bool missing_counts = false) {
         const std::optional<std::string> text = text_of(name);
-        if (!text) out.push_back({file, 0, name, std::nullopt, 0, image});
-        else if (!fits(*text)) out.push_back({file, 0, name, *text, rule, image});
+        if (!text && missing_counts) out.push_back({file, 0, name, std::nullopt, 0, image});
+        else if (text && !fits(*text)) out.push_back({file, 0, name, *text, rule, image});
     };
     auto range = [](std::int32_t low, std::int32_t high) {
         return [low, high](const std::string& text) { return Text_In_Range(text, low, high); };
@@ -129,7 +131,7 @@ void ParGen_Findings(const std::filesystem::path& file, const pugi::xml_node& ro
     auto codes = [](std::int32_t high) { return [high](const std::string& text) { return Code_In(text, 0, high); }; };
     using namespace Compile_Entry;
 
-    judge("CAN_Baud", Not_A_Code, codes(9), std::to_string(params.CAN_Bitrate) + " bit/s");
+    judge("CAN_Baud", Not_A_Code, codes(9), std::to_string(params.CAN_Bitrate) + " bit/s", true);
     // The window ticks the box for exactly "1"; the compiler reads the number.
     const std::optional<std::string> enabled = text_of("CAN_EN_HB");
     const bool heartbeat = enabled && Text_To_Int(*enabled, 0) == 1;
@@ -142,12 +144,12 @@ void ParGen_Findings(const std::filesystem::path& file, const pugi::xml_node& ro
         judge("CAN_COB_Type_HB", Not_A_Code, codes(1), cob);
         const bool eleven_bit = Text_To_Int(text_of("CAN_COB_Type_HB").value_or("0"), 0) == 0;
         judge("CAN_COB_HB", eleven_bit ? ParGen_Entry::HB_Cob_11 : ParGen_Entry::HB_Cob_29,
-              eleven_bit ? range(0, 2047) : range(0, 0x1FFFFFFF), cob);
-        judge("CAN_NB_HB", ParGen_Entry::HB_NByte, range(1, 8), std::to_string(params.HB_NByte));
+              eleven_bit ? range(0, 2047) : range(0, 0x1FFFFFFF), cob, true);
+        judge("CAN_NB_HB", ParGen_Entry::HB_NByte, range(1, 8), std::to_string(params.HB_NByte), true);
         const auto count = static_cast<std::int32_t>(params.HB_NByte);
         judge("CAN_Data_HB", ParGen_Entry::HB_Data,
               [count](const std::string& text) { return count >= 1 && count <= 8 && Check_Dati_HB(text, count); },
-              Hex_Bytes(params.HB_Data));
+              Hex_Bytes(params.HB_Data), true);
     }
     judge("Baudrate", Not_A_Code, codes(7), std::to_string(params.Ser_Baudrate) + " bit/s");
     judge("Parita", Not_A_Code, codes(2), std::to_string(params.Parity));

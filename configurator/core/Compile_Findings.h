@@ -1,7 +1,8 @@
 #pragma once
 // Values of a configuration's files that the device does not get as the files hold them: a
 // number outside the range its window allows (the image keeps its low bits), a code that is
-// no entry of its list, a parameter the file leaves out (the image gets its default). The
+// no entry of its list, a parameter the file leaves out whose default in the image is not
+// what the window shows for it (and the CAN bit rate, 1000000 then). The
 // images stay what they always were, byte for byte; these findings are what `struttorc
 // compile` warns about and what the main window asks about before an update writes anything.
 // The rules are the windows' own checks, applied to each value on its own.
@@ -48,7 +49,9 @@ void Request_File_Findings(Request_Kind kind, const std::filesystem::path& file,
                            std::span<const std::uint8_t> records, std::vector<Compile_Finding>& out);
 
 // The elements of ParGen.xml's root that the compiler reads, against the parameters it built
-// from them. The heartbeat's elements count only when the compiler turns the heartbeat on.
+// from them. The heartbeat's elements count only when the compiler turns the heartbeat on; a
+// missing element counts only where its default in the image differs from the window's, and
+// for CAN_Baud.
 void ParGen_Findings(const std::filesystem::path& file, const pugi::xml_node& root, const Param_Set& params,
                      std::vector<Compile_Finding>& out);
 

@@ -113,6 +113,8 @@ TEST_F(Struttorc_Compile_Warnings, EachValueThatDoesNotFitIsNamedAndKeepsItsByte
         {"ParGen.xml", "<CAN_Data_HB>05 7F<", "<CAN_Data_HB>05 ZZ<",
          "ParGen.xml, CAN_Data_HB \"05 ZZ\": Error! HeartBeat Data COB is not correct; the image gets 05 00 00 00 00 00 00 00",
          "bank_PG.bin", 56, Bytes({0x05, 0x00})},
+        {"ParGen.xml", "<CAN_COB_HB>0x701</CAN_COB_HB>", "",
+         "ParGen.xml, CAN_COB_HB is missing; the image gets COB-ID 0x0 (11-bit)", "bank_PG.bin", 52, Bytes({0, 0, 0, 0})},
         {"ParGen.xml", "<CAN_NB_HB>2<", "<CAN_NB_HB>-1<",
          "ParGen.xml, CAN_NB_HB \"-1\": Error! HeartBeat Number Byte must to be between 1 and 8; the image gets 4294967295",
          "bank_PG.bin", 64, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
@@ -165,6 +167,11 @@ TEST_F(Struttorc_Compile_Warnings, FittingValuesAndNoFilesCompileSilently)
     const Run_Result good = Run_Struttorc(scratch, {"compile", "--strict", conf.Path().string()});
     EXPECT_EQ(good.exit_code, 0) << good.err;
     EXPECT_EQ(good.err, "");
+    // A parameter left out whose default the window shows too is no surprise.
+    Write_Text(conf / "ParGen.xml", "<General_Parameter><CAN_Baud>7</CAN_Baud></General_Parameter>");
+    const Run_Result partial = Run_Struttorc(scratch, {"compile", "--strict", conf.Path().string()});
+    EXPECT_EQ(partial.exit_code, 0) << partial.err;
+    EXPECT_EQ(partial.err, "");
 }
 
 // Another compile of the configuration holds its bin folder (here: the test, as a compile does
