@@ -307,7 +307,10 @@ TEST(Signals_And_Pipes, LogThatIsAFifoOrADeviceNeitherHoldsNorFloodsTheTool)
         ASSERT_GT(pid, 0);
         const int status = Wait_Status(pid, 30);
         const std::string err = Read_Bytes(b.Dir / "tool.err");
-        ASSERT_TRUE(status >= 0 && WIFEXITED(status)) << "held, ended by a signal or killed\n" << err;
+        if (status < 0 || !WIFEXITED(status)) {
+            ADD_FAILURE() << "held, ended by a signal or killed\n" << err;
+            continue;
+        }
         EXPECT_EQ(WEXITSTATUS(status), 3) << err;
         const std::string shown = log.empty() ? workspace_log : log;
         EXPECT_TRUE(Contains(err, "WARNING : Cannot write the log " + shown + ": " + c.Why)) << err;
