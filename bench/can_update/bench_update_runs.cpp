@@ -5,6 +5,9 @@
 //     firmware changed (firmware written, images skipped). Times in seconds and their ratios.
 //   Scan: a device at 250000 bit/s found by a scan (time to "INIT : OK") without a log, with the
 //     log of the run before, and without a log but with an image that names 250000 bit/s.
+//   Read_And_Verify: the device of a full update read back into files with --read (every block
+//     and the record read twice, as nothing else proves them) and compared with --verify (each
+//     block read once and compared with its file), in seconds, and the ratio of the two.
 // Every run must end with exit code 0 and the device must hold what was sent; each check that
 // fails ends the benchmark with an error instead of a figure.
 // Run: build/bin/bench_update_runs   (a few minutes: it starts its own can_sim)
@@ -98,6 +101,35 @@ void BM_Update_Runs(benchmark::State& state)
     }
 }
 
+void BM_Read_And_Verify(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Files f;
+        Simulator sim(f.Dir, {});
+        if (!sim.Ready()) return state.SkipWithError("can_sim did not start");
+        std::string error;
+        if (Timed_Run(f, sim, {"--bitrate", "250k", "--no-log"}, error) < 0)
+            return state.SkipWithError(("full update: " + error).c_str());
+        Clock::time_point start = Clock::now();
+        Tool_Result r = Run_Update_Tool(f.Dir, {"--port", sim.Port, "--bitrate", "250k", "--no-log", "--output",
+                                                f.Dir / "out/"}, 1800, "--read");
+        const double read = Seconds_Since(start);
+        if (r.Code != 0) return state.SkipWithError(("read: exit code " + std::to_string(r.Code) + ": " + r.Out + r.Err).c_str());
+        if (Read_Bytes(f.Dir / "out/firmware.bin") != Read_Bytes(f.Firmware) ||
+            Read_Bytes(f.Dir / "out/bank_Polls.bin") != Read_Bytes(f.Project + "bank_Polls.bin"))
+            return state.SkipWithError("the read did not give the files written");
+        start = Clock::now();
+        r = Run_Update_Tool(f.Dir, {"--port", sim.Port, "--bitrate", "250k", "--no-log", "--firmware", f.Firmware,
+                                    "--project", f.Project}, 1800, "--verify");
+        const double verify = Seconds_Since(start);
+        if (r.Code != 0) return state.SkipWithError(("verify: exit code " + std::to_string(r.Code) + ": " + r.Out + r.Err).c_str());
+        state.counters["read_s"] = read;
+        state.counters["verify_s"] = verify;
+        state.counters["read_to_verify"] = read / verify;
+        state.SetIterationTime(read + verify);
+    }
+}
+
 // Time from the start of a run to its "INIT : OK" line; the run is let finish.
 double Time_To_Found(const Files& f, const Simulator& sim, std::string& error)
 {
@@ -143,5 +175,6 @@ void BM_Scan(benchmark::State& state)
 
 BENCHMARK(BM_Update_Runs)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Scan)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Read_And_Verify)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

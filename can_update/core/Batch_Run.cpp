@@ -78,14 +78,14 @@ public:
     void Pause(int ms) override
     {
         Clock.Sleep(ms);
-        Forward_Stop();
+        Pass_On_Stop();
     }
 
     void Wait_Request(TUSB_CAN& worker) override
     {
-        Forward_Stop();
+        Pass_On_Stop();
         while (!worker.Wait_Idle(Progress_Period_Ms())) {
-            Forward_Stop();
+            Pass_On_Stop();
             Look_At(worker);
         }
         Look_At(worker);
@@ -233,7 +233,7 @@ private:
     }
 
     // A stop request reaches the worker, which ends the request in hand after its block.
-    void Forward_Stop()
+    void Pass_On_Stop() override
     {
         if (!Worker || !Stop || !Stop_Name.empty()) return;
         Stop_Name = Stop();

@@ -64,13 +64,20 @@ int Boot_Session::SearchDevice(int index, const std::atomic<bool>& stop, std::at
 int Boot_Session::Scan(std::span<const int> order, const std::atomic<bool>& stop, std::atomic<int>* trying)
 {
     Port.Start(Adapter_Rate_Of(Search_Index));
-    for (int i : order) {
-        if (stop) break;
+    const auto answers = [&](int i) {
         if (trying) *trying = i;
         Port.Set_Bit_Rate(Adapter_Rate_Of(i));
         Boot_Request(Scan_Boot_Request_Pause_Ms);
-        if (Identify()) return i;
+        return Identify();
+    };
+    for (int i : order) {
+        if (stop) return -1;
+        if (answers(i)) return i;
     }
+    // The first rate is the likeliest (the one the log or the image names), and it is tried at
+    // once: an application that the run before has just started may not have heard it. By now
+    // it has long finished starting, so that rate is asked once more before nothing counts as found.
+    if (!order.empty() && !stop && answers(order.front())) return order.front();
     return -1;
 }
 

@@ -52,7 +52,8 @@ public:
     // rates of Scan_Order. `trying`, when given, holds the index of the rate being tried, for a
     // window to show; a scan ends after the rate in hand once `stop` is set.
     int SearchDevice(int index, const std::atomic<bool>& stop, std::atomic<int>* trying = nullptr);
-    // The adapter set up, then a scan of the rates of `order` (indexes of the bit-rate table).
+    // The adapter set up, then a scan of the rates of `order` (indexes of the bit-rate table);
+    // when none answered, the first is tried once more.
     int Scan(std::span<const int> order, const std::atomic<bool>& stop, std::atomic<int>* trying = nullptr);
     // Sends the device back to its application; nothing is awaited.
     void GoToApplication();

@@ -38,13 +38,15 @@ inline constexpr const char* Damaged_Parameters_Name = "bank_PG.damaged.bin";
 inline constexpr const char* Damaged_Firmware_Name = "firmware.damaged.bin";
 
 // The firmware is compared first with the device's firmware record (start, end, byte sum),
-// and read back only when the record matches; the project images are read back whole.
-// A difference ends with Outcome Difference and the first differing byte in the step.
+// and read back only when the record matches; the project images are read back whole. A
+// record or block that differs is read again (Read_Back.h); a difference that two fresh reads
+// confirm ends with Outcome Difference and the first differing byte in the step.
 // Throws LinkError as the automatic run does.
 Auto_Run_Result Run_Verify(const Verify_Request& request, TUSB_CAN& worker, Auto_Run_Host& host);
 
 // bank_PG.bin (its checksum checked), bank_Polls.bin (as many records as bank_PG.bin's request
-// count) and firmware.bin (as long as the firmware record says, its byte sum checked). A
+// count) and firmware.bin (as long as the firmware record says, its byte sum checked). With no
+// file to compare with, every block and the record stand only when two reads of them agree. A
 // record or count beyond its area is an error and nothing is read for it. Each file is
 // written whole or not at all, the two images together; what fails its check is saved under
 // its damaged name and the files of OUT_FOLDER stay as they were. OUT_FOLDER is made only when

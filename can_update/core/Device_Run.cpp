@@ -1,5 +1,6 @@
 #include "Device_Run.h"
 
+#include "Read_Back.h"
 #include "Temporary_File.h"
 
 #include <utility>
@@ -147,6 +148,7 @@ bool Device_Run::Failed(Auto_Line line, const Request_Result& result)
 
 bool Device_Run::Stop_Here()
 {
+    Host.Pass_On_Stop();
     if (!Worker.Stop_Requested()) return false;
     R.Stopped = true;
     Failure(Exit_Code::Stopped);
@@ -155,18 +157,28 @@ bool Device_Run::Stop_Here()
 
 bool Device_Run::Write_File(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size)
 {
-    // A stop that came before the first write leaves the device as it was: the line stays
-    // "Waiting..." and ends "Not Started".
-    if (!Wrote && Stop_Here()) return false;
+    // A stop that came before the first block of the run went out leaves the device as it was:
+    // the line goes back to "Waiting..." (if it was compared) and ends "Not Started".
+    const auto not_started = [&] {
+        if (Step(line).Status != Step_Status::Waiting) Set(line, Step_Status::Waiting);
+        return false;
+    };
+    if (!Wrote && Stop_Here()) return not_started();
     const Start_Result start = Worker.StartFileWrite(kind, path);
     if (!start.Started()) {
         Fail(line, Step_Status::Error, start.Reason.empty() ? "Cannot open the file " + path : start.Reason);
         return false;
     }
     size = start.Size;
-    Wrote = true;
     Set(line, Step_Status::Writing);
-    return !Failed(line, Wait());
+    const Request_Result result = Wait();
+    // Only what went out counts as written: a stop may reach the worker before its first block.
+    Wrote = Wrote || result.Write_Sent;
+    if (!Wrote && result.Status == Request_Status::Stopped) {
+        Stop_Here();
+        return not_started();
+    }
+    return !Failed(line, result);
 }
 
 void Device_Run::Scan_Hints(std::optional<std::uint32_t> last_found, std::optional<std::uint32_t> image_rate)
@@ -221,21 +233,51 @@ bool Device_Run::Compare_Area(Auto_Line line, const std::string& path, ImageKind
         return false;
     }
     if (!Read_Area(line, kind, size, copy.Path(), BlockReads::Once, what)) return false;
-    const Compare_Result c = Compare_Files_Detail(path, copy.Path());
+    const Read_Back_Result back = Check_Read_Back(Worker, Waiter(), kind, path, copy.Path());
+    if (back.Failure) {
+        Failed(line, *back.Failure);
+        return false;
+    }
+    if (back.Unsettled) {
+        Fail(line, Step_Status::Error, path + ": " + Unsettled_Text(*back.Unsettled));
+        return false;
+    }
+    const Compare_Result& c = back.Compare;
     if (c.Equal) return true;
     const Exit_Code code = Note_Mismatch(Step(line), c, path, kind);
     Fail(line, Step_Status::Error_After_Read, path + ": " + Describe_Mismatch(c), code);
     return false;
 }
 
-std::optional<Record_Bytes> Device_Run::Read_Record(Auto_Line line)
+std::optional<Record_Bytes> Device_Run::Read_Record(Auto_Line line, BlockReads reads)
 {
-    if (const Start_Result s = Worker.StartRecordRead(); !s.Started()) throw std::runtime_error(s.Reason);
+    if (const Start_Result s = Worker.StartRecordRead(reads); !s.Started()) throw std::runtime_error(s.Reason);
     const Request_Result result = Wait();
     if (Failed(line, result)) return std::nullopt;
     Record_Bytes record{};
     std::copy_n(result.Bytes.begin(), std::min(result.Bytes.size(), record.size()), record.begin());
     return record;
+}
+
+std::optional<bool> Device_Run::Recheck_Record(Auto_Line line, const Record_Bytes& expected, Record_Bytes& device)
+{
+    const Recheck_Result r = Recheck_Difference(expected, [this] {
+        if (const Start_Result s = Worker.StartRecordRead(); !s.Started()) throw std::runtime_error(s.Reason);
+        return Wait();
+    });
+    switch (r.Verdict) {
+    case Recheck::Equal: return true;
+    case Recheck::Differs:
+        std::copy_n(r.Bytes.begin(), std::min(r.Bytes.size(), device.size()), device.begin());
+        return false;
+    case Recheck::Failed: Failed(line, r.Failure); break;
+    case Recheck::Unsettled:
+        Fail(line, Step_Status::Error, "The device's firmware record read differently at each of " +
+                                           std::to_string(Max_Fresh_Reads) + " fresh reads: it is neither proven "
+                                           "equal to the file's nor different");
+        break;
+    }
+    return std::nullopt;
 }
 
 void Device_Run::Start_Application()

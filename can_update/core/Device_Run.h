@@ -8,6 +8,7 @@
 #include "Run_Host.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,7 +55,7 @@ protected:
     // Differs or Not_Proven: write it; Stopped or Link_Lost: the run ends.
     Compare_Outcome Compare_Before(Auto_Line line, const std::string& path, ImageKind kind);
     // Writes a file into its area; its size goes to `size`. A stop that came before the first
-    // write of the run leaves the device as it was.
+    // block of the run went out leaves the device as it was, and the line as it was.
     bool Write_File(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t& size);
     // The firmware record of the last file write.
     bool Write_Record(Auto_Line line);
@@ -63,12 +64,17 @@ protected:
     bool Read_Area(Auto_Line line, ImageKind kind, std::uint32_t size, const std::string& path,
                    BlockReads reads = BlockReads::Once, const char* what = "file");
     // Reads the area back into a copy in the temporary folder (which works also for files in a
-    // folder this user cannot write) and compares it with the file; a difference puts the line
-    // at "Error After Read" with the first differing byte.
+    // folder this user cannot write) and compares it with the file (Read_Back.h: a block that
+    // differs is read again); a difference puts the line at "Error After Read" with the first
+    // differing byte.
     bool Compare_Area(Auto_Line line, const std::string& path, ImageKind kind, std::uint32_t size,
                       const std::string& copy_prefix, const char* what = "file");
     // The 12 bytes of the firmware record; nothing when the device did not give them.
-    std::optional<Record_Bytes> Read_Record(Auto_Line line);
+    std::optional<Record_Bytes> Read_Record(Auto_Line line, BlockReads reads = BlockReads::Once);
+    // The firmware record read once differed from `expected`: it is read afresh until it proves
+    // equal (true) or different, `device` then holding what two fresh reads agreed on (false). A
+    // record that never reads the same twice, or a read that fails, fails the line (nothing).
+    std::optional<bool> Recheck_Record(Auto_Line line, const Record_Bytes& expected, Record_Bytes& device);
     // Sends the device back to its application after the start pause.
     void Start_Application();
 
@@ -102,6 +108,8 @@ private:
     // Waits for the request in hand; a lost link ends the run (Link_Lost_Here).
     Request_Result Wait();
     bool Failed(Auto_Line line, const Request_Result& result);
+    // Wait, for a helper that hands its own requests to the worker (Read_Back.h).
+    std::function<Request_Result()> Waiter() { return [this] { return Wait(); }; }
     void Link_Lost_Here(const std::string& reason);
     void Done();
 

@@ -4,6 +4,7 @@
 #include "Compare_Files.h"
 #include "Device_Run.h"
 #include "Path_Text.h"
+#include "Read_Back.h"
 #include "Step_Codes.h"
 #include "Temporary_File.h"
 #include "Update_Checks.h"
@@ -56,7 +57,11 @@ public:
         }
         Show("Read Firmware");
         if (!Wait()) return Lost.empty() ? Show("Error after read") : Last;
-        return Show(CompareFiles(File, copy.Path()) ? "Update Done" : "Error after read");
+        // A block that differs is read again before it counts (Read_Back.h).
+        const Read_Back_Result back =
+            Check_Read_Back(Worker, [&] { return Wait_Result(); }, ImageKind::Firmware, File, copy.Path());
+        if (!Lost.empty()) return Last;
+        return Show(back.Compare.Equal ? "Update Done" : "Error after read");
     }
 
     std::string Lost;  // the port's or the adapter's failure

@@ -1,11 +1,10 @@
 #include "Rate_Candidates.h"
 
+#include "Bounded_Read.h"
 #include "Byte_Layout.h"
 #include "Image_Checks.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 const char* Rate_Source_Name(Rate_Source source)
 {
@@ -60,12 +59,9 @@ std::optional<std::uint32_t> Last_Found_Rate(const std::vector<Logged_Find>& lin
 
 std::optional<std::uint32_t> Image_Bit_Rate(const std::string& bank_pg_path)
 {
-    std::ifstream in(bank_pg_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    bytes.resize(Parameter_Image_Bytes + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(Parameter_Image_Bytes)) return std::nullopt;
-    const auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    // Looked into before the files are checked: a FIFO or a device in its place must not hold the run.
+    const std::optional<std::string> bytes = Read_Bounded_File(bank_pg_path, Parameter_Image_Bytes + 1, File_Part::Head);
+    if (!bytes || bytes->size() != Parameter_Image_Bytes) return std::nullopt;
+    const auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[i])); };
     return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
 }

@@ -130,10 +130,12 @@ private:
                  ", and " + left);
     }
 
+    // Nothing is here to compare what is read with: a block stands only when two reads of it
+    // agree, and the checksum and byte sum are checked on top.
     void Read_Project()
     {
         std::string pg;
-        if (!Read_Bytes(Auto_Line::Project, ImageKind::Parameters, Parameter_Image_Bytes, pg)) return;
+        if (!Read_Bytes(Auto_Line::Project, ImageKind::Parameters, Parameter_Image_Bytes, pg, BlockReads::Twice)) return;
         const std::string damaged = Read_Output_File(Q, Damaged_Parameters_Name);
         const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(pg.data()), pg.size());
         std::optional<std::string> problem = Check_Parameter_Checksum(damaged, image);
@@ -147,7 +149,6 @@ private:
                          "size comes from the parameter image)");
             return;
         }
-        // The request image has no checksum of its own: each of its blocks is read twice.
         std::string polls;
         if (!Read_Bytes(Auto_Line::Project, ImageKind::Requests, count * static_cast<std::uint32_t>(Request_Record_Bytes),
                         polls, BlockReads::Twice))
@@ -162,7 +163,8 @@ private:
 
     void Read_Firmware()
     {
-        const std::optional<Record_Bytes> record = Read_Record(Auto_Line::Firmware);
+        // The length of what is read comes from the record: never from a single read of it.
+        const std::optional<Record_Bytes> record = Read_Record(Auto_Line::Firmware, BlockReads::Twice);
         if (!record) return;
         const Firmware_Record found = Record_Of(*record);
         const std::uint32_t start = found.Start, end = found.End, sum = found.Sum;
@@ -177,7 +179,7 @@ private:
             return;
         }
         std::string firmware;
-        if (!Read_Bytes(Auto_Line::Firmware, ImageKind::Firmware, end - start, firmware)) return;
+        if (!Read_Bytes(Auto_Line::Firmware, ImageKind::Firmware, end - start, firmware, BlockReads::Twice)) return;
         const std::uint32_t read_sum =
             Byte_Sum(std::span(reinterpret_cast<const std::uint8_t*>(firmware.data()), firmware.size()));
         if (read_sum != sum) {

@@ -17,6 +17,9 @@ public:
     virtual void Pause(int ms) = 0;
     // Waits until the worker is idle, painting progress meanwhile.
     virtual void Wait_Request(TUSB_CAN& worker);
+    // A stop that the host was asked for (a signal) and has not handed to the worker yet is
+    // handed over now: asked before a request starts, so that none starts after the stop.
+    virtual void Pass_On_Stop() {}
     virtual int Progress_Period_Ms() const { return Progress_Timer_Ms; }
 };
 

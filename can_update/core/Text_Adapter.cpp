@@ -30,8 +30,37 @@ void Text_Adapter::Write(std::string_view bytes)
 int Text_Adapter::Read(char* buffer, std::size_t count)
 {
     const int n = Link->Read(buffer, count);
-    if (Trace && n > 0) Trace->Received(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (Trace && n > 0) {
+        Trace->Received(std::string_view(buffer, static_cast<std::size_t>(n)));
+        Trace_Reports(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
     return n;
+}
+
+void Text_Adapter::Drop_Input()
+{
+    Link->Purge_Input();
+    Report_Part.clear();
+}
+
+void Text_Adapter::Trace_Reports(std::string_view bytes)
+{
+    Report_Part.append(bytes);
+    const std::string_view whole = Whole_Lines(Report_Part);
+    for (const Received_Frame& f : Read_Reports(whole)) {
+        if (!f.Id_Read || !f.Data_Read) continue;
+        // The adapter reports the frames it sent in the order sent; those whose report was
+        // purged before it was read are not reported any more.
+        const auto echo = std::find(Not_Echoed.begin(), Not_Echoed.end(), f.Frame);
+        if (echo != Not_Echoed.end()) {
+            Not_Echoed.erase(Not_Echoed.begin(), echo + 1);
+            continue;
+        }
+        Trace->Frame_Received(f.Frame);
+    }
+    Report_Part.erase(0, whole.size());
+    // Output that never ends a line is no report; what is kept of it stays bounded.
+    if (Report_Part.size() > Reply_Buffer_Bytes) Report_Part.erase(0, Report_Part.size() - Reply_Buffer_Bytes);
 }
 
 void Text_Adapter::Pay_Frame_Pause()
@@ -52,7 +81,7 @@ void Text_Adapter::SendLine(std::string_view text)
     std::string line(text.substr(0, Line_Buffer - 2));
     line += "\r\n";
     Link->Purge_Output();
-    Link->Purge_Input();
+    Drop_Input();
     Write(line);
 }
 
@@ -78,7 +107,13 @@ void Text_Adapter::Send(const Can_Frame& frame)
 {
     Pay_Frame_Pause();
     Write(Send_Packet_Command(frame) + "\r\n");
-    if (Trace) Trace->Frame_Sent(frame);
+    if (Trace) {
+        Trace->Frame_Sent(frame);
+        // Kept for as long as the adapter may still report them: a message's frames and its end.
+        constexpr std::size_t Reports_Awaited = 64;
+        if (Not_Echoed.size() == Reports_Awaited) Not_Echoed.pop_front();
+        Not_Echoed.push_back(frame);
+    }
     Frame_Pause_Owed = true;
 }
 
@@ -87,7 +122,7 @@ void Text_Adapter::Send(const Can_Frame& frame)
 void Text_Adapter::Purge()
 {
     Pay_Frame_Pause();
-    Link->Purge_Input();
+    Drop_Input();
 }
 
 Reply Text_Adapter::Receive(const Reply_Rule& rule, int timeout_ms)
@@ -97,9 +132,6 @@ Reply Text_Adapter::Receive(const Reply_Rule& rule, int timeout_ms)
     Reply reply;
     reply.Frames = Read_Reports(text);
     if (rule.Complete) reply.Final = rule.Complete(reply.Frames);
-    if (Trace)
-        for (const Received_Frame& f : reply.Frames)
-            if (f.Id_Read && f.Data_Read) Trace->Frame_Received(f.Frame);
     if (rule.Settle_Unless_Yes && reply.Final != Verdict::Yes) Let_Line_Settle();
     return reply;
 }
@@ -159,5 +191,5 @@ void Text_Adapter::Let_Line_Settle()
         while (Read(buffer, sizeof buffer) > 0) quiet = 0;
         if (!Link->Wait_Input(Poll_Ms)) ++quiet;
     }
-    Link->Purge_Input();
+    Drop_Input();
 }

@@ -9,6 +9,7 @@
 #include "Pacer.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ private:
     // link's time-out throws LinkError: the adapter has stopped taking commands.
     void Write(std::string_view bytes);
     int Read(char* buffer, std::size_t count);
+    // Drops what arrived and was not read.
+    void Drop_Input();
+    // The trace's frames: each report read, once, whatever answer it belongs to and whether or
+    // not that answer was taken; not the adapter's report of a frame the tool sent, which is
+    // traced as sent. A report that cannot be read is no frame to trace.
+    void Trace_Reports(std::string_view bytes);
     // Takes the adapter's output until `rule` ends the answer (Reply_Rule).
     std::string Collect(const Reply_Rule& rule, int timeout_ms);
     // Waits until the line has been quiet for a while, then purges it.
@@ -69,4 +76,6 @@ private:
     std::unique_ptr<Byte_Link> Link;
     Pacer& Pace;
     bool Frame_Pause_Owed = false;
+    std::string Report_Part;            // the start of a report whose line end has not come yet
+    std::deque<Can_Frame> Not_Echoed;   // frames sent whose report by the adapter has not come yet
 };

@@ -85,18 +85,31 @@ Start_Result TUSB_CAN::StartHeaderRead()
     if (!Is_Idle()) return Busy();
     Boot.Node = 0;
     Reads = BlockReads::Twice;
+    Short_Read = "No valid answer from the device for the project header";
     Begin(ReadHeader, {Parameter_Area, Parameter_Area, Parameter_Area + Header_Size});
     return {};
 }
 
-Start_Result TUSB_CAN::StartRecordRead()
+Start_Result TUSB_CAN::StartRecordRead(BlockReads reads)
 {
     if (!Is_Idle()) return Busy();
     Boot.Node = 0;
-    // The record is proven by what it is checked against: the file's own record, or the size
-    // and byte sum of the firmware read after it.
-    Reads = BlockReads::Once;
+    Reads = reads;
+    Short_Read = "No valid answer from the device for the firmware record";
     Begin(ReadHeader, {Record_Address, Record_Address, Record_Address + Record_Size});
+    return {};
+}
+
+Start_Result TUSB_CAN::StartBlockRead(ImageKind kind, std::uint32_t offset)
+{
+    if (!Is_Idle()) return Busy();
+    const std::uint32_t start = Area_Start(kind) + offset;
+    if (offset % Block_Size != 0 || start + Block_Size > Area_Of(kind).End)
+        return Refused(std::string("A block read must be a whole block inside the ") + Area_Of(kind).Name);
+    Boot.Node = 0;
+    Reads = BlockReads::Once;
+    Short_Read = "No valid answer from the device for the block";
+    Begin(ReadHeader, {start, start, start + Block_Size});
     return {};
 }
 
@@ -200,6 +213,7 @@ void TUSB_CAN::Serve_Write_From_File()
         }
         for (std::uint8_t b : Block_Data) Image.Sum += b;
     }
+    Running.Write_Sent = true;
     if (Boot.Write_Block(Cur_Addr, Block_Data, Block_Size)) {
         ++Running.Blocks;
         Attempts = 0;
@@ -270,14 +284,9 @@ void TUSB_CAN::Serve_Compare_Area()
 
 void TUSB_CAN::Serve_Read_Header()
 {
-    // The project header, or the firmware record: where the request began says which.
     const std::uint32_t start = Cur_Addr;
     const int length = static_cast<int>(End_Addr - start);
-    const bool record = start == Record_Address;
-    if (!Take_Block(start, length,
-                    record ? "No valid answer from the device for the firmware record"
-                           : "No valid answer from the device for the project header"))
-        return;
+    if (!Take_Block(start, length, Short_Read)) return;
     Running.Bytes.assign(Block_Data, Block_Data + length);
     Set_Current(End_Addr + 1);
     End_Request();
@@ -287,6 +296,7 @@ void TUSB_CAN::Serve_Write_Buffer()
 {
     if (!Resend) std::memcpy(Block_Data, Write_Buffer, Block_Size);
     Resend = false;
+    Running.Write_Sent = true;
     const bool acknowledged = Buffer == BufferKind::ProjectHeader
                                   ? Boot.Write_Block(Cur_Addr, Block_Data, Buffer_Length)
                                   : Boot.Write_Record(Cur_Addr, Block_Data, Buffer_Length);

@@ -28,7 +28,7 @@ enum RequestState : int {
     ReadToFile = 5,
     WriteFromFile = 6,
     CompareArea = 7,        // an area read and compared with what a write would leave there
-    ReadHeader = 10,
+    ReadHeader = 10,        // a short read: the project header, the firmware record, one block
     WriteBuffer = 11,
     SearchBus = 20,         // the device search
     StartApplication = 21,  // the device sent back to its application
@@ -85,7 +85,10 @@ struct [[nodiscard]] Request_Result {
     std::string Reason;               // what failed, for the user
     int Blocks = 0;                   // blocks done
     int Found_Index = -1;             // a search: the bit-rate index at which the boot loader answered
-    std::vector<std::uint8_t> Bytes;  // a header or record read: the bytes read
+    std::vector<std::uint8_t> Bytes;  // a short read (header, record, block): the bytes read
+    // A write: at least one of its messages went out, so the device may hold part of it. A write
+    // stopped before its first block leaves the device as it was.
+    bool Write_Sent = false;
     Firmware_Record Record;           // a file write: its area start, end and byte sum
     std::optional<Match_Figures> Match;  // a comparison that ran to its end: what it found
     bool Ok() const { return Status == Request_Status::Done; }
@@ -122,8 +125,12 @@ public:
                                BlockReads reads = BlockReads::Once);
     // The project header has nothing else to prove it: it is read twice.
     Start_Result StartHeaderRead();
-    // The 12-byte firmware record.
-    Start_Result StartRecordRead();
+    // The 12-byte firmware record; Twice when nothing else proves it (a read that takes the
+    // firmware's length from it).
+    Start_Result StartRecordRead(BlockReads reads = BlockReads::Once);
+    // One block of the area of `kind` at `offset` (a multiple of the block size), read once: a
+    // block of a read-back read again.
+    Start_Result StartBlockRead(ImageKind kind, std::uint32_t offset);
     // Reads the area of `kind` from `offset` block by block and compares it with `expected`
     // (whole blocks), up to the first difference; Match of the result says what it found.
     Start_Result StartAreaCompare(ImageKind kind, std::uint32_t offset, std::vector<std::uint8_t> expected,
@@ -202,6 +209,7 @@ private:
     std::uint32_t Cur_Addr = 0, End_Addr = 0;
     std::FILE* File = nullptr;
     std::string File_Name;
+    const char* Short_Read = "";  // what a short read reads, for its error
     BlockReads Reads = BlockReads::Once;
     BufferKind Buffer = BufferKind::ProjectHeader;
     int Buffer_Length = 0;

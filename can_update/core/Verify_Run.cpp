@@ -92,12 +92,18 @@ private:
         const auto size = static_cast<std::uint32_t>(bytes.size());
         // The record is a few bytes; the firmware area is hundreds of blocks. A record that
         // does not match the file settles the question at once.
-        const std::optional<Record_Bytes> device = Read_Record(Auto_Line::Firmware);
+        std::optional<Record_Bytes> device = Read_Record(Auto_Line::Firmware);
         if (!device) return;
         const Firmware_Record file_record{
             Firmware_Area, Firmware_Area + size,
             Byte_Sum(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))};
         const Record_Bytes expected = Record_Of(file_record);
+        // A record that differs is a difference only once two fresh reads agree on it.
+        if (*device != expected) {
+            const std::optional<bool> equal = Recheck_Record(Auto_Line::Firmware, expected, *device);
+            if (!equal) return;
+            if (*equal) device = expected;
+        }
         for (int i = 0; i < Record_Size; ++i) {
             if (expected[i] == (*device)[i]) continue;
             Step_Result& step = R.Firmware;

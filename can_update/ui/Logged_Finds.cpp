@@ -1,18 +1,19 @@
 #include "Logged_Finds.h"
 
+#include "Bounded_Read.h"
 #include "Ports.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 std::vector<Logged_Find> Read_Logged_Finds(const std::string& path)
 {
     std::vector<Logged_Find> finds;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return finds;
-    if (file.size() > Logged_Finds_Tail) file.seek(file.size() - Logged_Finds_Tail);
-    const QByteArray bytes = file.readAll();
+    // A log that is not a regular file (a FIFO, a device, a link to one) has no finds to give;
+    // its line is refused where it is written, with the reason.
+    const std::optional<std::string> tail = Read_Bounded_File(path, Logged_Finds_Tail, File_Part::Tail);
+    if (!tail) return finds;
+    const QByteArray bytes = QByteArray::fromStdString(*tail);
     for (const QByteArray& text : bytes.split('\n')) {
         const QJsonDocument doc = QJsonDocument::fromJson(text);
         if (!doc.isObject()) continue;

@@ -10,8 +10,9 @@
 #include <vector>
 
 // The lines of the log at `path` that name an adapter and the rate at which a device answered,
-// oldest first. Only the log's last Logged_Finds_Tail bytes are read; a line that is not a JSON
-// object (one left broken, one edited by hand) is passed over; a missing log gives none.
+// oldest first. Only the log's last Logged_Finds_Tail bytes are read, and only from a regular
+// file; a line that is not a JSON object (one left broken, one edited by hand) is passed over; a
+// missing log, or one that is a FIFO or a device, gives none.
 inline constexpr long long Logged_Finds_Tail = 4 * 1024 * 1024;
 std::vector<Logged_Find> Read_Logged_Finds(const std::string& path);
 

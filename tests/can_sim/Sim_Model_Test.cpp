@@ -271,7 +271,7 @@ TEST(CanSim, SlowAdapterLateHalfFlippedBitAndStartingApplication)
     }
     {
         // Memory never written reads FF; the flipped bit is the lowest of byte 8.
-        Sim_Model sim({.Flip_Read = 1});
+        Sim_Model sim({.Flips = {{1}}});
         Into_Boot_Loader(sim);
         std::string answer;
         for (const Sim_Output& o : read_16(sim)) answer += o.Text;
@@ -279,6 +279,22 @@ TEST(CanSim, SlowAdapterLateHalfFlippedBitAndStartingApplication)
         answer.clear();
         for (const Sim_Output& o : read_16(sim)) answer += o.Text;
         EXPECT_EQ(answer.find("45"), std::string::npos) << answer;  // no 'E' in the next answer
+    }
+    {
+        // Two faults named by byte and bits in the same answer: bytes 0 and 5 of the second read
+        // from 0x8000; a fault named for another address leaves these answers alone.
+        Sim_Model sim({.Flips = {{2, 0, 0x90, 0x8000}, {2, 5, 0x01, 0x8000}, {1, 0, 0x01, 0x8040}}});
+        Into_Boot_Loader(sim);
+        std::string answer;
+        for (const Sim_Output& o : read_16(sim)) answer += o.Text;
+        int clean = 0;
+        for (std::size_t at = 0; (at = answer.find("PR=220559FF 4646464646464646 08", at)) != std::string::npos; ++at)
+            ++clean;
+        EXPECT_EQ(clean, 4) << answer;
+        answer.clear();
+        for (const Sim_Output& o : read_16(sim)) answer += o.Text;
+        EXPECT_NE(answer.find("PR=220559FF 4646463646464646 08"), std::string::npos) << answer;  // "6FFFFFFF"
+        EXPECT_NE(answer.find("PR=220559FF 4546464646464646 08"), std::string::npos) << answer;  // "FFFEFFFF"
     }
     {
         // After the start-application message the application hears nothing for 500 ms.

@@ -236,8 +236,8 @@ TEST(Adapter, FramesAreShownToTheTrace)
     ASSERT_EQ(seen.Sent.size(), 7u);
     EXPECT_EQ(seen.Sent[3], Boot_Request_Frame());
     EXPECT_EQ(seen.Sent[6], End_Frame(14));
-    // The adapter's report of the end frame, then the boot loader's answer.
-    ASSERT_EQ(seen.Received.size(), 2u);
-    EXPECT_EQ(seen.Received[1].Id, Id_Boot_Loader);
-    EXPECT_EQ(std::string(Data_To_Chars(seen.Received[1].Data).data(), 8), "BL20958 ");
+    // The boot loader's answer; the adapter's report of the end frame is that frame, shown once as sent.
+    ASSERT_EQ(seen.Received.size(), 1u);
+    EXPECT_EQ(seen.Received[0].Id, Id_Boot_Loader);
+    EXPECT_EQ(std::string(Data_To_Chars(seen.Received[0].Data).data(), 8), "BL20958 ");
 }

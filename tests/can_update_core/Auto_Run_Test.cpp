@@ -1,10 +1,12 @@
 #include "Auto_Run.h"
 #include "Fake_Link.h"
 #include "Ports.h"
+#include "Read_Back.h"
 #include "Test_Files.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <tuple>
 #include <map>
@@ -30,6 +32,20 @@ struct Recording_Host : Auto_Run_Host {
     void Run_Ended(const Auto_Run_Result& r) override { Ended.push_back(r); }
     std::vector<int> Found;
     std::vector<Auto_Run_Result> Ended;
+
+    // A stop asked of the host, as a signal is asked of batch mode: handed to the worker only
+    // when the run looks for one, or waits for a request.
+    std::atomic<bool> Stop_Asked{false};
+    TUSB_CAN* Worker = nullptr;
+    void Pass_On_Stop() override
+    {
+        if (Stop_Asked && Worker) Worker->Request_Stop();
+    }
+    void Wait_Request(TUSB_CAN& worker) override
+    {
+        Pass_On_Stop();
+        Run_Host::Wait_Request(worker);
+    }
 };
 
 struct Auto_Rig {
@@ -446,6 +462,8 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
     } cases[] = {
         // Nothing was written: the device goes back to its application, the lines never started.
         {"before the first write", 0, -1, {Note_Stopped_Nothing_Written}, 1, "111"},
+        // A signal while the record was read for the comparison: batch mode hands it over after.
+        {"after the firmware record was read, before the first block", -2, 1, {Note_Stopped_Nothing_Written}, 1, "111"},
         {"in the firmware write", 2, -1, {Note_Firmware_Unfinished}, 0, "151"},
         {"in the firmware read-back", -1, 2, {Note_Firmware_Unfinished}, 0, "151"},
         {"in the project write", 5 + 1 + 2, -1, {Note_Project_Unfinished}, 0, "125"},
@@ -453,12 +471,17 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Auto_Rig rig;
-        // The worker asks for the stop itself, between two frames: in the middle of a block.
+        // The worker asks for the stop itself, between two frames: in the middle of a block; or
+        // asks the host for it, which hands it on later (After_Writes -2).
         bool asked = false;
+        rig.Host.Worker = rig.Worker.get();
         rig.Pacer.Hold = [&] {
             const bool there = c.After_Writes > 0 ? rig.Device->Writes >= c.After_Writes
                                                   : c.After_Reads >= 0 && rig.Device->Reads >= c.After_Reads;
-            if (there && !asked) rig.Worker->Request_Stop();
+            if (there && !asked) {
+                if (c.After_Writes == -2) rig.Host.Stop_Asked = true;
+                else rig.Worker->Request_Stop();
+            }
             asked = asked || there;
             return false;
         };
@@ -483,6 +506,42 @@ TEST(AutoRun, StopEndsTheRunAfterTheBlockInHandAndSaysWhatTheDeviceHolds)
         if (c.After_Reads >= 0) { EXPECT_EQ(rig.Device->Reads, c.After_Reads); }
         ASSERT_EQ(rig.Host.Failures.size(), 1u);
         EXPECT_EQ(rig.Host.Failures[0].rfind("Stopped by the user before the block at 0x", 0), 0u) << rig.Host.Failures[0];
+    }
+}
+
+TEST(AutoRun, ReadBackDifferenceCountsOnlyOnceTwoFreshReadsAgree)
+{
+    std::vector<Read_Flip> every_time;  // each read of the firmware's second block flips another byte
+    for (int n = 1; n <= 1 + Max_Fresh_Reads; ++n) every_time.push_back({n, n - 1, 0x01, 0x8040});
+    const struct {
+        const char* Name;
+        Sim_Options Device;
+        bool Firmware;  // else the project images
+        Exit_Code Outcome;
+        Step_Status Status;
+    } cases[] = {
+        {"a bit flipped in the firmware's read-back", {.Flips = {{1, 10, 0x01, 0x8040}}}, true, Exit_Code::OK,
+         Step_Status::OK},
+        {"a bit flipped in bank_PG.bin's read-back", {.Flips = {{1, 3, 0x40, 0x68040}}}, false, Exit_Code::OK,
+         Step_Status::OK},
+        {"a block that reads differently every time", {.Flips = every_time}, true, Exit_Code::Step_Failed,
+         Step_Status::Error},
+        {"a byte the device holds wrong", {.Bad_Byte = 0x8000 + 70}, true, Exit_Code::Difference,
+         Step_Status::Error_After_Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Auto_Rig rig(c.Device);
+        const Auto_Run_Result r =
+            rig.Run(c.Firmware ? rig.Args("8", "FW", "FR", "NO", "NO") : rig.Args("8", "NO", "NO", "PW", "PR"));
+        EXPECT_EQ(r.Outcome, c.Outcome);
+        const Step_Result& step = c.Firmware ? r.Firmware : r.Project;
+        EXPECT_EQ(step.Status, c.Status);
+        if (c.Outcome == Exit_Code::Difference) {
+            ASSERT_TRUE(step.Mismatch);
+            EXPECT_EQ(step.Mismatch->Offset, 70u);
+        }
+        EXPECT_TRUE(rig.No_Copies_Left());
     }
 }
 
@@ -615,7 +674,7 @@ TEST(AutoRun, AFaultyReadDuringTheComparisonNeverSkips)
         {"answers cut short", {.Drop_Every_Read = 1}},
         {"damaged frames", {.Corrupt_Every_Read = 1}},
         {"late half of an answer", {.Stall_Read = 2, .Stall_Ms = 200}},
-        {"flipped bit", {.Flip_Read = 1}},
+        {"flipped bit", {.Flips = {{1}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

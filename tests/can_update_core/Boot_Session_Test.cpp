@@ -1,6 +1,7 @@
 #include "Adapter_Protocol.h"
 #include "Fake_Link.h"
 #include "Hex_Digits.h"
+#include "Rate_Candidates.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,29 @@ TEST(BootSession, FixedRateSearchWakesAStartingApplicationOnceMore)
     EXPECT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
     EXPECT_EQ(device.Boot_Requests, 2);
     EXPECT_TRUE(device.In_Boot_Loader);
+}
+
+TEST(BootSession, ScanThatFindsNothingAsksItsFirstRateOnceMore)
+{
+    // A scan right after a run that started the application, which takes 3 s to listen: the
+    // rate the log names goes first, at once, and is not heard; no other rate answers.
+    Session_Rig rig;
+    Sim_Model& device = rig.Link->Attach_Device({.Restart_Ms = 3000});
+    ASSERT_EQ(rig.Session.SearchDevice(8, Never_Stop), 8);
+    rig.Session.GoToApplication();
+    std::vector<int> order;
+    for (const Rate_Candidate& c : Search_Candidates(Scan_Order(), 250000, std::nullopt)) order.push_back(c.Index);
+    ASSERT_EQ(order.front(), 8);
+    EXPECT_EQ(rig.Session.Scan(order, Never_Stop), 8);
+    EXPECT_EQ(device.Boot_Requests, 2);
+    // At 250000 bit/s: the first search's set-up, the scan's, the rate it tried first, and that rate once more.
+    EXPECT_EQ(Count(rig.Link->Writes, "BAUDRATE_CAN=0003D090\r\n"), 4);
+
+    // A device that answers nowhere costs one rate more than the scan's own, and no more.
+    Session_Rig silent;
+    silent.Link->Attach_Device({.App_Rate = 5000});
+    EXPECT_EQ(silent.Session.Scan(order, Never_Stop), -1);
+    EXPECT_EQ(Count(silent.Link->Writes, "SEND_PACKET=220559FF424F4F54424F4F5408\r\n"), 9 + 1);
 }
 
 TEST(BootSession, GoToApplicationStartsTheDevice)

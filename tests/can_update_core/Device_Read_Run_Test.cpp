@@ -1,6 +1,8 @@
 // --verify and --read against the in-memory adapter with the simulated device behind it.
+#include "Auto_Run.h"
 #include "Device_Read_Run.h"
 #include "Fake_Link.h"
+#include "Read_Back.h"
 #include "Test_Files.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +121,12 @@ TEST(Verify, DifferencesNameTheFirstByteAndTheDeviceIsStarted)
         bool Firmware, Project;
         const char* Area;
         std::uint64_t Offset;
-        int Reads;  // the record alone settles a record that differs
+        int Reads;  // the record alone settles a record that differs; a difference is read twice more
     } cases[] = {
-        {"record of another firmware", {}, Record_Of(Pattern_Bytes(301, 1)), true, false, "firmware record", 4, 1},
-        {"record with another sum", {}, other_sum, true, true, "firmware record", 8, 1 + 33 + 2},
-        {"firmware byte", {.Bad_Byte = 0x8000 + 70}, {}, true, false, "firmware area", 70, 1 + 5},
-        {"request image byte", {.Bad_Byte = 0x50000 + 95}, {}, false, true, "request area", 95, 33 + 2},
+        {"record of another firmware", {}, Record_Of(Pattern_Bytes(301, 1)), true, false, "firmware record", 4, 1 + 2},
+        {"record with another sum", {}, other_sum, true, true, "firmware record", 8, 1 + 2 + 33 + 2},
+        {"firmware byte", {.Bad_Byte = 0x8000 + 70}, {}, true, false, "firmware area", 70, 1 + 5 + 2},
+        {"request image byte", {.Bad_Byte = 0x50000 + 95}, {}, false, true, "request area", 95, 33 + 2 + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -141,6 +143,53 @@ TEST(Verify, DifferencesNameTheFirstByteAndTheDeviceIsStarted)
         EXPECT_EQ(rig.Device->Reads, c.Reads);
         EXPECT_TRUE(rig.Nothing_Written());
         EXPECT_EQ(rig.Device->App_Starts, 1);
+    }
+}
+
+TEST(Verify, AReadThatDiffersCountsOnlyOnceTwoFreshReadsAgree)
+{
+    // Faults of the line (a flipped bit, a block or record that reads differently every time)
+    // against a device that holds the files.
+    const auto every_time = [](std::uint32_t address, int bytes) {
+        std::vector<Read_Flip> flips;
+        for (int n = 1; n <= 1 + Max_Fresh_Reads; ++n) flips.push_back({n, (n - 1) % bytes, 0x01, address});
+        return flips;
+    };
+    const struct {
+        const char* Name;
+        std::vector<Read_Flip> Flips;
+        Exit_Code Outcome;
+        int Reads;  // the record, the firmware (5 blocks), the parameter image (33) and the requests (2)
+    } cases[] = {
+        {"a bit flipped in a firmware answer", {{1, 20, 0x04, 0x8040}}, Exit_Code::OK, 1 + 5 + 33 + 2 + 1},
+        {"a bit flipped in the record's answer", {{1, 8, 0x01, 0x78100}}, Exit_Code::OK, 1 + 5 + 33 + 2 + 1},
+        {"two bits flipped in a parameter-image answer", {{1, 3, 0x80, 0x68000}, {1, 60, 0x01, 0x68000}}, Exit_Code::OK,
+         1 + 5 + 33 + 2 + 1},
+        {"a firmware block that reads differently every time", every_time(0x8040, 64), Exit_Code::Step_Failed,
+         1 + 5 + 33 + 2 + Max_Fresh_Reads},
+        {"a record that reads differently every time", every_time(0x78100, 12), Exit_Code::Step_Failed,
+         1 + 33 + 2 + Max_Fresh_Reads},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Read_Rig rig({.Flips = c.Flips});
+        const Auto_Run_Result r = rig.Verify(rig.Dir / "fw.sim", rig.Dir / "proj/");
+        EXPECT_EQ(r.Outcome, c.Outcome);
+        EXPECT_EQ(rig.Device->Reads, c.Reads);
+        EXPECT_EQ(r.Project.Status, Step_Status::OK);
+        if (c.Outcome == Exit_Code::OK) {
+            EXPECT_EQ(r.Firmware.Status, Step_Status::OK);
+            EXPECT_TRUE(rig.Host.Failures.empty());
+        } else {
+            // Neither a difference nor an OK: the line failed, saying why.
+            EXPECT_EQ(r.Firmware.Status, Step_Status::Error);
+            EXPECT_FALSE(r.Firmware.Mismatch);
+            ASSERT_EQ(rig.Host.Failures.size(), 1u);
+            EXPECT_NE(rig.Host.Failures[0].find("read differently at each of 10 fresh reads"), std::string::npos)
+                << rig.Host.Failures[0];
+        }
+        EXPECT_EQ(rig.Device->App_Starts, 1);
+        EXPECT_TRUE(rig.Temporary_Folder_Empty());
     }
 }
 
@@ -203,6 +252,56 @@ TEST(Read, GivesBackTheFilesTheDeviceHolds)
     EXPECT_EQ(rig.Device->App_Starts, 1);
 }
 
+namespace {
+// Two flips in the first block of `bytes`, read from `address`, that keep its byte sum: the
+// lowest bit of a byte that has it clear, and of one that has it set.
+std::vector<Read_Flip> Cancelling_Flips(const std::string& bytes, std::uint32_t address)
+{
+    int up = -1, down = -1;
+    for (int i = 0; i < 64; ++i) {
+        const bool set = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]) & 1;
+        if (!set && up < 0) up = i;
+        if (set && down < 0) down = i;
+    }
+    return {{1, up, 0x01, address}, {1, down, 0x01, address}};
+}
+}
+
+TEST(Read, NothingThatASingleReadGaveIsTrusted)
+{
+    // The device as an update left it: a firmware that ends in zeros, then zeros up to the end
+    // of its last block. Faults of the line that keep every byte sum: a bit of the record's end
+    // field (0x83E8) that takes zeros in or leaves them out, two flips in one answer that cancel.
+    const std::string firmware = Pattern_Bytes(992, 5) + std::string(8, '\0');
+    const struct {
+        const char* Name;
+        std::vector<Read_Flip> Flips;
+    } cases[] = {
+        {"record end one byte on", {{1, 4, 0x01, 0x78100}}},
+        {"record end two bytes on", {{1, 4, 0x02, 0x78100}}},
+        {"record end four bytes on", {{1, 4, 0x04, 0x78100}}},
+        {"record end sixteen bytes on", {{1, 4, 0x10, 0x78100}}},
+        {"record end eight bytes short", {{1, 4, 0x08, 0x78100}}},
+        {"two flips in a parameter-image answer", Cancelling_Flips(Parameter_Image(3), 0x68000)},
+        {"two flips in a firmware answer", Cancelling_Flips(firmware, 0x8000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Read_Rig rig({.Flips = c.Flips});
+        rig.Load(0x8000, firmware + std::string(24, '\0'));
+        rig.Load(0x78100, Record_Of(firmware));
+        const Auto_Run_Result r = rig.Read();
+        EXPECT_EQ(r.Outcome, Exit_Code::OK);
+        const std::map<std::string, std::string> out = rig.Out_Folder();
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_EQ(out.at("firmware.bin").size(), firmware.size());
+        EXPECT_TRUE(out.at("firmware.bin") == firmware);
+        EXPECT_TRUE(out.at("bank_PG.bin") == rig.Pg);
+        EXPECT_TRUE(out.at("bank_Polls.bin") == rig.Polls);
+        EXPECT_TRUE(rig.Nothing_Written());
+    }
+}
+
 TEST(Read, WhatFailsItsCheckIsSavedAsDamagedAndTheLastGoodSetStays)
 {
     std::string bad_sum = Parameter_Image(3);
@@ -214,21 +313,21 @@ TEST(Read, WhatFailsItsCheckIsSavedAsDamagedAndTheLastGoodSetStays)
         const char* Reason;
         bool New_Firmware, New_Project;  // else the old file stays
         const char* Damaged;             // the file saved under a damaged name, if any
-        int Reads;                       // each block of the request image is read twice
+        int Reads;                       // every block and the record are read twice
     } cases[] = {
-        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, nullptr, 33 + 2 * 2 + 1},
+        {"erased record", 0x78100, std::string(12, '\xFF'), "firmware record makes no sense", false, true, nullptr, 2 * (33 + 2 + 1)},
         {"record past the area", 0x78100, Le32(0x8000) + Le32(0x50000 + 64) + Le32(0),
-         "the firmware area runs from 0x8000 to 0x50000", false, true, nullptr, 33 + 2 * 2 + 1},
+         "the firmware area runs from 0x8000 to 0x50000", false, true, nullptr, 2 * (33 + 2 + 1)},
         {"record that ends before it starts", 0x78100, Le32(0x8000) + Le32(0x8000) + Le32(0), "makes no sense", false,
-         true, nullptr, 33 + 2 * 2 + 1},
+         true, nullptr, 2 * (33 + 2 + 1)},
         {"damaged parameter image", 0x68000, bad_sum, "bank_PG.damaged.bin: wrong checksum", true, false,
-         "bank_PG.damaged.bin", 33 + 1 + 5},
+         "bank_PG.damaged.bin", 2 * (33 + 1 + 5)},
         {"erased parameter image", 0x68000, std::string(2048, '\xFF'), "wrong checksum", true, false, "bank_PG.damaged.bin",
-         33 + 1 + 5},
+         2 * (33 + 1 + 5)},
         {"request count beyond the device", 0x68000, Parameter_Image(5000), "a request count of 5000", true, false,
-         "bank_PG.damaged.bin", 33 + 1 + 5},
+         "bank_PG.damaged.bin", 2 * (33 + 1 + 5)},
         {"firmware that does not add up to its record", 0x8000, "X", "firmware.damaged.bin: the bytes read add up to",
-         false, true, "firmware.damaged.bin", 33 + 2 * 2 + 1 + 5},
+         false, true, "firmware.damaged.bin", 2 * (33 + 2 + 1 + 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -259,7 +358,7 @@ TEST(Read, ImagesReplaceTheOldPairTogetherOrNotAtAll)
     // The line drops while bank_Polls.bin is read: the good bank_PG.bin read before it is not saved.
     Read_Rig rig;
     rig.Old_Read();
-    rig.Link->Fail_After_Reads = 33 + 1;
+    rig.Link->Fail_After_Reads = 2 * 33 + 1;
     EXPECT_EQ(rig.Read().Outcome, Exit_Code::Link_Failed);
     EXPECT_EQ(rig.Out_Folder(), (std::map<std::string, std::string>{{"bank_PG.bin", Read_Rig::Old("bank_PG.bin")},
                                                                     {"bank_Polls.bin", Read_Rig::Old("bank_Polls.bin")},
@@ -326,4 +425,24 @@ TEST(Read, FolderThatCannotBeMadeSendsNothing)
     Auto_Run_Result r = rig.Read();
     EXPECT_EQ(r.Outcome, Exit_Code::Step_Failed);
     EXPECT_TRUE(rig.Link->Writes.empty());
+}
+
+TEST(ReadAndVerify, ZeroPaddingOfTheLastBlockIsJudgedByVerifyAsNotTheFilesAndByTheComparisonAsWhatAWriteLeaves)
+{
+    // The device holds the firmware and its record, and after the firmware's last byte in its
+    // last block the erased bytes a programmer leaves, not the zeros a write leaves.
+    Read_Rig verified;
+    ASSERT_EQ(verified.Device->Byte_At(0x8000 + 300), 0xFF);
+    EXPECT_EQ(verified.Verify(verified.Dir / "fw.sim", "").Outcome, Exit_Code::OK);
+
+    Read_Rig updated;
+    const Auto_Run_Result r = RunAutomatic(
+        Parse_Update_Args({"ttyFAKE0", "8", "FW", "FR", "NO", "NO", updated.Dir / "fw.sim", updated.Dir / "proj/"}),
+        *updated.Worker, updated.Host);
+    EXPECT_EQ(r.Outcome, Exit_Code::OK);
+    ASSERT_EQ(r.Compared.size(), 1u);
+    EXPECT_FALSE(r.Compared[0].Skipped);
+    ASSERT_TRUE(r.Compared[0].Figures.Difference);
+    EXPECT_EQ(*r.Compared[0].Figures.Difference, 300u);
+    EXPECT_EQ(updated.Device->Byte_At(0x8000 + 300), 0x00);
 }

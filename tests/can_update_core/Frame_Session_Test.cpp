@@ -62,7 +62,8 @@ TEST(FrameSession, SearchFailures)
     } cases[] = {
         {"a silent device is woken twice at a fixed rate", {.Silent = true}, 8, -1, 2},
         {"a scan finds the application's rate", {.App_Rate = 50000}, 0, 4, 2},  // 20000 tried first
-        {"a device at a rate no scan tries is not found", {.App_Rate = 10000}, 0, -1, 9},
+        // Every rate of the scan, then its first once more.
+        {"a device at a rate no scan tries is not found", {.App_Rate = 10000}, 0, -1, 9 + 1},
     };
     for (const Case& c : cases) {
         Counting_Pacer pacer;

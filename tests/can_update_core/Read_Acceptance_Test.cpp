@@ -119,7 +119,7 @@ TEST(ReadAcceptance, BlocksNothingElseProvesAreReadTwiceUntilTwoAgree)
         SCOPED_TRACE(c.What);
         Temp_Dir dir;
         Fake_Rig rig;
-        Sim_Model& device = rig.Link->Attach_Device({.Flip_Read = c.Flip_Read});
+        Sim_Model& device = rig.Link->Attach_Device({.Flips = {{c.Flip_Read}}});
         const std::uint32_t area = c.Header ? Parameter_Area : Request_Area;
         for (std::size_t i = 0; i < image.size(); ++i)
             device.Memory[area + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(image[i]);

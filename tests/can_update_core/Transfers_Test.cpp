@@ -187,6 +187,27 @@ TEST(Transfers, RefusedBlocksAreSentAgainUntilTheLimit)
     }
 }
 
+TEST(Transfers, WriteSaysWhetherAnyOfItWentOut)
+{
+    // A stop that reaches the worker before the first block leaves the device as it was; one
+    // that comes after a block leaves the device with part of the file.
+    Temp_Dir dir;
+    Write_Bytes(dir / "fw.sim", Pattern_Bytes(300, 1));
+    for (const int blocks_before_stop : {0, 1}) {
+        SCOPED_TRACE(blocks_before_stop);
+        Fake_Rig rig;
+        Sim_Model& device = rig.Link->Attach_Device();
+        ASSERT_EQ(rig.Search(8), 8);
+        ASSERT_TRUE(rig.Worker.StartFileWrite(ImageKind::Firmware, dir / "fw.sim").Started());
+        for (int i = 0; i < blocks_before_stop; ++i) rig.Worker.Serve_One_Pass();
+        rig.Worker.Request_Stop();
+        const Request_Result r = rig.Run_Request();
+        EXPECT_EQ(r.Status, Request_Status::Stopped);
+        EXPECT_EQ(r.Write_Sent, blocks_before_stop > 0);
+        EXPECT_EQ(device.Writes, blocks_before_stop);
+    }
+}
+
 TEST(Transfers, LinkFailureInsideTheWorkerEndsTheRequest)
 {
     Temp_Dir dir;

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 namespace {
+const std::atomic<bool> Never_Stop_Trace{false};
+
 std::vector<std::string> Lines_Of(const std::string& path)
 {
     std::istringstream in(Read_Bytes(path));
@@ -134,4 +138,44 @@ TEST(Wire_Trace, CandumpFormatHoldsTheFramesAlone)
         trace.Sent("x");
     }
     EXPECT_EQ(Lines_Of(path).size(), 1u);
+}
+
+namespace {
+// The frames a port shows, as a candump trace writes them: sent and received alike.
+struct Frame_Recorder : Port_Trace {
+    void Frame_Sent(const Can_Frame& f) override { Sent.push_back(f); }
+    void Frame_Received(const Can_Frame& f) override { Received.push_back(f); }
+    std::vector<Can_Frame> Sent, Received;
+};
+
+int Count_Id(const std::vector<Can_Frame>& frames, std::uint32_t id)
+{
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const Can_Frame& f) { return f.Id == id; }));
+}
+}
+
+TEST(Wire_Trace, EachFrameOnTheBusIsTracedOnceDamagedNeighboursOrNot)
+{
+    // An adapter that reports the device's frames a few milliseconds apart, and a device whose
+    // every second read answer has a damaged second frame: the answer is given up at that frame,
+    // and the frames after it are let pass before the block is asked for again.
+    Session_Rig rig;
+    Sim_Model& device = rig.Link->Attach_Device({.Corrupt_Every_Read = 2, .Frame_Gap_Min_Ms = 2, .Frame_Gap_Max_Ms = 4});
+    Frame_Recorder trace;
+    rig.Adapter->Set_Trace(&trace);
+    ASSERT_EQ(rig.Session.SearchDevice(8, Never_Stop_Trace), 8);
+    std::uint8_t block[64];
+    EXPECT_TRUE(rig.Session.Read_Block(0x8000, 64, block));
+    EXPECT_FALSE(rig.Session.Read_Block(0x8000, 64, block));
+    ASSERT_EQ(device.Reads, 2);
+    // Three messages (identify and two reads), each with its end frame, sent once; the adapter's
+    // report of a frame it sent is that same frame, not another one on the bus.
+    EXPECT_EQ(Count_Id(trace.Sent, 0x220559FE), 3);
+    EXPECT_EQ(Count_Id(trace.Received, 0x220559FE), 0);
+    EXPECT_EQ(Count_Id(trace.Received, 0x2FFFFFFF), 0);
+    for (const Can_Frame& f : trace.Received) EXPECT_EQ(f.Id, 0x220559FFu);
+    // The identify answer and the 16 frames of each read answer. The damaged frame is a frame
+    // on the bus like the others (its characters are no hexadecimal digits, its data bytes are
+    // whole); the 14 after it came while the line was let go quiet.
+    EXPECT_EQ(trace.Received.size(), 1u + 16 + 16);
 }

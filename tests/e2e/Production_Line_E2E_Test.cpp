@@ -134,7 +134,8 @@ TEST(ProductionLine, VerifyEqualAndDifferentWritesNothing)
         EXPECT_EQ(Number(log[0], "exit_code"), 0);
     }
     {
-        // A firmware record of another file: a difference at once, without reading the firmware area.
+        // A firmware record of another file: a difference once two fresh reads of the record agree on
+        // it, without reading the firmware area.
         Files f;
         std::string record = f.Record();
         record[8] ^= 0x01;
@@ -145,7 +146,7 @@ TEST(ProductionLine, VerifyEqualAndDifferentWritesNothing)
         EXPECT_EQ(r.Code, 5) << r.Out << r.Err;
         EXPECT_TRUE(Contains(r.Out, "FIRMWARE : Error After Read\n")) << r.Out;
         EXPECT_TRUE(Contains(r.Out, "the device's firmware record (start 0x00008000, end 0x0000812C")) << r.Out;
-        EXPECT_TRUE(Contains(summary, "reads 1\nwrites 0\n")) << summary;
+        EXPECT_TRUE(Contains(summary, "reads 3\nwrites 0\n")) << summary;
         EXPECT_TRUE(Contains(summary, "app_starts 1\n")) << summary;
     }
     {
@@ -213,7 +214,7 @@ TEST(ProductionLine, ReadOfAnErasedRecordReadsNoFirmware)
     EXPECT_EQ(Read_Bytes(f.Dir / "out/bank_PG.damaged.bin"), std::string(2048, '\xFF'));
     EXPECT_FALSE(std::filesystem::exists(f.Dir / "out/bank_PG.bin"));
     EXPECT_FALSE(std::filesystem::exists(f.Dir / "out/firmware.bin"));
-    EXPECT_TRUE(Contains(summary, "reads 34\n")) << summary;  // the parameter image and the record
+    EXPECT_TRUE(Contains(summary, "reads 68\n")) << summary;  // the parameter image and the record, each read twice
 }
 
 TEST(ProductionLine, JsonEventsParseLineByLineWhateverTheFileName)

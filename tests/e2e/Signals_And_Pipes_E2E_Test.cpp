@@ -274,6 +274,49 @@ TEST(Signals_And_Pipes, TraceIntoAPipeNobodyReadsIsRefusedBeforeThePortIsOpened)
     EXPECT_EQ(Read_Bytes(b.Dir / "sim.log"), "");
 }
 
+TEST(Signals_And_Pipes, LogThatIsAFifoOrADeviceNeitherHoldsNorFloodsTheTool)
+{
+    // The log is read back for the rate a device last answered at, before the port is opened;
+    // the port here does not exist, so each run ends right after that (exit 3). The tool runs
+    // with its memory capped, so that a read without a bound ends it instead of the machine.
+    const struct {
+        const char* Name;
+        const char* Log;        // --log FILE; "" for the workspace's LOG/updates.jsonl
+        const char* Workspace;  // what the workspace's log is: "fifo", a link to this, or nothing
+        const char* Why;
+    } cases[] = {
+        {"--log on a FIFO nobody writes to", "fifo", "", "no process reads the pipe"},
+        {"--log /dev/zero", "/dev/zero", "", "not a regular file or a pipe"},
+        {"--log /dev/full", "/dev/full", "", "not a regular file or a pipe"},
+        {"the workspace's log a FIFO", "", "fifo", "no process reads the pipe"},
+        {"the workspace's log a link to /dev/zero", "", "/dev/zero", "not a regular file or a pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bench b;
+        fs::create_directories(b.Dir / "ws/LOG");
+        ASSERT_EQ(::mkfifo((b.Dir / "fifo").c_str(), 0600), 0);
+        const std::string workspace_log = b.Dir / "ws/LOG/updates.jsonl";
+        if (std::string(c.Workspace) == "fifo") { ASSERT_EQ(::mkfifo(workspace_log.c_str(), 0600), 0); }
+        else if (*c.Workspace) { ASSERT_EQ(::symlink(c.Workspace, workspace_log.c_str()), 0); }
+        std::vector<std::string> args = b.Tool("--verify", {b.Dir / "no_port", "8", "-", b.Project});
+        const std::string log = std::string(c.Log) == "fifo" ? b.Dir / "fifo" : std::string(c.Log);
+        if (!log.empty()) args.insert(args.end(), {"--log", log});
+        args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -v 4000000 && exec \"$@\"", "sh"});
+        const pid_t pid = Spawn(args, b.Dir / "tool.out", b.Dir / "tool.err");
+        ASSERT_GT(pid, 0);
+        const int status = Wait_Status(pid, 30);
+        const std::string err = Read_Bytes(b.Dir / "tool.err");
+        if (status < 0 || !WIFEXITED(status)) {
+            ADD_FAILURE() << "held, ended by a signal or killed\n" << err;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 3) << err;
+        const std::string shown = log.empty() ? workspace_log : log;
+        EXPECT_TRUE(Contains(err, "WARNING : Cannot write the log " + shown + ": " + c.Why)) << err;
+    }
+}
+
 TEST(Signals_And_Pipes, SignalClosesTheAutomaticWindowAfterTheBlockInHand)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -283,6 +283,7 @@ TEST(SkipAndScanE2E, FrameTraceIsACandumpLog)
     const std::regex line(R"(\((\d+)\.(\d{6})\) can0 ([0-9A-F]{3}|[0-9A-F]{8})#((?:[0-9A-F]{2}){0,8}))");
     int lines = 0, data = 0, ends = 0, boot_loader = 0;
     long long last_s = 0;
+    std::string last_id;
     for (std::string text; std::getline(in, text);) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(text, m, line)) << text;
@@ -290,6 +291,9 @@ TEST(SkipAndScanE2E, FrameTraceIsACandumpLog)
         EXPECT_GE(std::stoll(m[1]), last_s);
         last_s = std::stoll(m[1]);
         const std::string id = m[3];
+        // Each frame on the bus once: the adapter's report of an end frame it sent is not another.
+        EXPECT_FALSE(id == "020559FE" && last_id == id) << text;
+        last_id = id;
         // Sent: the boot request, the messages' data and end frames; received: the boot loader's.
         if (id.size() == 8 && id.compare(0, 5, "02055") == 0 && id < "020559FE") ++data;
         if (id == "020559FE") ++ends;

@@ -79,16 +79,16 @@ TEST(UnreliableLine, SlowAdapterUpdateWithReadBackThenVerifyThenRead)
 
 TEST(UnreliableLine, LateHalfOfAnAnswerOrAFlippedBitNeverPassesForData)
 {
-    // Reads are counted by can_sim from 1. --read: 33 blocks of bank_PG.bin, then bank_Polls.bin
-    // from read 34. --verify of the project alone: bank_PG.bin from read 1. The update writes the
-    // firmware and reads it back from read 1.
+    // Reads are counted by can_sim from 1. --read: 33 blocks of bank_PG.bin, each read twice,
+    // then bank_Polls.bin from read 67. --verify of the project alone: bank_PG.bin from read 1.
+    // The update compares the firmware with the device first: the record is read 1.
     const struct {
         const char* Name;
         std::vector<std::string> Options;
         const char* Mode;
     } cases[] = {
-        {"read: second half of a request-image answer late", {"--stall-read", "34:150"}, "--read"},
-        {"read: a bit flipped in a request-image answer", {"--flip-read", "34"}, "--read"},
+        {"read: second half of a request-image answer late", {"--stall-read", "67:150"}, "--read"},
+        {"read: a bit flipped in a request-image answer", {"--flip-read", "67"}, "--read"},
         {"verify: second half of a parameter-image answer late", {"--stall-read", "3:150"}, "--verify"},
         {"update: second half of a read-back answer late", {"--stall-read", "2:150"}, "--batch"},
     };

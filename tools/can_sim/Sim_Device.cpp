@@ -94,13 +94,18 @@ std::vector<Sim_Frame> Sim_Device::Message(const std::string& text)
         return {};
     case 0x03: {
         ++Reads;
+        const int reads_here = ++Reads_From[address];
+        const auto flipped = [&](const Read_Flip& f, std::uint32_t i) {
+            const int nth = f.Address < 0 ? Reads : f.Address == address ? reads_here : 0;
+            return f.Read == nth && (f.Byte < 0 ? length / 2 : static_cast<std::uint32_t>(f.Byte)) == i;
+        };
         std::string digits;
-        const bool flip = Options.Flip_Read == Reads;
         for (std::uint32_t i = 0; i < length; ++i) {
             std::uint8_t b = Byte_At(address + i);
             if (Options.Bad_Byte == static_cast<long long>(address + i)) b = static_cast<std::uint8_t>(~b);
-            // A bit that the line got wrong: still hexadecimal digits, only the value differs.
-            if (flip && i == length / 2) b ^= 0x01;
+            // Bits that the line got wrong: still hexadecimal digits, only the value differs.
+            for (const Read_Flip& f : Options.Flips)
+                if (flipped(f, i)) b ^= f.Mask;
             digits += Hex(b, 2);
         }
         std::size_t frames = digits.size() / 8;

@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// A bit fault of the line in one read answer: still hexadecimal digits, only the value differs.
+struct Read_Flip {
+    int Read = 0;             // the Nth read answer, counted from 1
+    int Byte = -1;            // the answer's byte that changes; -1: the middle one
+    std::uint8_t Mask = 0x01; // the bits that flip
+    long long Address = -1;   // when set, Read counts only the reads from this address
+};
+
 struct Sim_Options {
     std::uint32_t App_Rate = 250000;  // the device application's CAN bit rate
     int Refuse_Every_Write = 0;       // answer every Nth write message without "O.K."
@@ -20,7 +28,7 @@ struct Sim_Options {
     int Frame_Gap_Min_Ms = 0, Frame_Gap_Max_Ms = 0;
     int Stall_Read = 0;     // the Nth read answer: the adapter holds its second half back...
     int Stall_Ms = 0;       // ...this long, so that it arrives after the tool gave the answer up
-    int Flip_Read = 0;      // the Nth read answer carries one flipped bit
+    std::vector<Read_Flip> Flips{};  // bits flipped in the read answers they name
     int Restart_Ms = 0;     // after the start-application message the device hears nothing this long
 };
 
@@ -46,6 +54,7 @@ public:
     // Read and write messages the boot loader served.
     int Blocks() const { return Reads + Writes; }
     int Reads = 0, Writes = 0;
+    std::map<std::uint32_t, int> Reads_From;  // read messages served, by their address
     int App_Starts = 0;
     int Boot_Requests = 0;
     std::uint32_t Boot_Request_Rate = 0;

@@ -99,7 +99,11 @@ const char* Usage =
     "  --frame-gap MIN-MAX a slow adapter: the device's frames are reported one by one, MIN to\n"
     "                      MAX milliseconds apart, in the same sequence at every run\n"
     "  --stall-read N:MS   the second half of the Nth read answer comes MS milliseconds late\n"
-    "  --flip-read N       one bit of the Nth read answer is flipped on the line\n"
+    "  --flip-read N[:BYTE:MASK[:ADDR]]\n"
+    "                      the Nth read answer carries a fault of the line: its byte BYTE (from\n"
+    "                      0; by default the middle one) XORed with MASK (hexadecimal; by default\n"
+    "                      01); with ADDR (hexadecimal), the Nth answer to a read from ADDR; may be\n"
+    "                      given more than once\n"
     "  --restart-ms MS     after the start-application message the device's application takes\n"
     "                      MS milliseconds to start, and hears nothing meanwhile\n"
     "  --close-after N     close the line after N blocks (an unplugged adapter)\n"
@@ -191,6 +195,38 @@ std::pair<int, int> Number_Pair(const std::string& text, char sep, const char* o
     }
     return {Number(text.substr(0, at).c_str(), option), Number(text.substr(at + 1).c_str(), option)};
 }
+
+// N, N:BYTE:MASK or N:BYTE:MASK:ADDR (MASK a hexadecimal byte other than 0, ADDR hexadecimal);
+// exits with 2 when it is none of them.
+Read_Flip Read_Flip_Of(const std::string& value)
+{
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t colon = value.find(':', from);
+        parts.push_back(value.substr(from, colon - from));
+        if (colon == std::string::npos) break;
+        from = colon + 1;
+    }
+    const auto hex = [](const std::string& text, unsigned long top) -> long long {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+        return text.empty() || *end || v > top ? -1 : static_cast<long long>(v);
+    };
+    Read_Flip flip;
+    flip.Read = Number(parts[0].c_str(), "--flip-read");
+    if (parts.size() == 1) return flip;
+    const long long mask = parts.size() >= 3 ? hex(parts[2], 0xFF) : -1;
+    const long long address = parts.size() == 4 ? hex(parts[3], Memory_End - 1) : 0;
+    if (parts.size() > 4 || mask <= 0 || address < 0) {
+        std::cerr << "can_sim: --flip-read needs N, N:BYTE:MASK or N:BYTE:MASK:ADDR, with MASK a hexadecimal "
+                     "byte other than 00 and ADDR a hexadecimal address below 1000000\n";
+        std::exit(2);
+    }
+    flip.Byte = Number(parts[1].c_str(), "--flip-read");
+    flip.Mask = static_cast<std::uint8_t>(mask);
+    if (parts.size() == 4) flip.Address = address;
+    return flip;
+}
 }
 
 int main(int argc, char** argv)
@@ -233,7 +269,7 @@ int main(int argc, char** argv)
             }
         } else if (a == "--stall-read")
             std::tie(options.Stall_Read, options.Stall_Ms) = Number_Pair(value(), ':', "--stall-read");
-        else if (a == "--flip-read") options.Flip_Read = Number(value(), "--flip-read");
+        else if (a == "--flip-read") options.Flips.push_back(Read_Flip_Of(value()));
         else if (a == "--restart-ms") options.Restart_Ms = Number(value(), "--restart-ms");
         else if (a == "--close-after") close_after = Number(value(), "--close-after");
         else if (a == "--dump") dump = value();
