@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "Conf_Store.h"
+#include "Control_Chars.h"
 #include "Path_Text.h"
 #include "Program_State.h"
 #include "ULanguage.h"
@@ -33,6 +34,11 @@ int List(const Command_Args& args, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (!Workspace_Usable("list", err)) return 1;
+    // An empty list must mean "no configurations", never "could not look".
+    if (const auto problem = Projects_Folder_Problem(Projects_Dir())) {
+        err << "struttorc list: " << *problem << "\n";
+        return 2;
+    }
     for (const std::string& name : Load_Existing_Configuration(Projects_Dir())) out << name << "\n";
     return 0;
 }
@@ -47,15 +53,23 @@ int New(const Command_Args& args, std::ostream& out, std::ostream& err)
     std::string why;
     if (!Create_Workspace_Folders(Struttorc_Workspace(), &why)) {
         err << "struttorc new: " << why << "\n";
-        return 1;
+        return 2;
     }
     std::error_code ec;
     std::filesystem::create_directory(Path_Of(Projects_Dir()), ec);
-    const int entry = Create_Configuration(Projects_Dir(), args[0]);
+    const int entry = Create_Configuration(Projects_Dir(), args[0], &why);
     if (entry != 0) {
         Message_Catalogue catalogue;
         catalogue.Load_Builtin();
-        err << "struttorc new: \"" << args[0] << "\": " << catalogue.Get(entry) << " (in " << Projects_Dir() << ")\n";
+        const std::string text =
+            Create_Error_Text(entry, Projects_Dir(), why, [&](int e) { return catalogue.Get(e); });
+        // The folder's fault is the workspace's, as for list; a refused name is the argument's.
+        if (entry == Conf_Name_Entry::Folder_Problem) {
+            err << "struttorc new: \"" << Visible_Text(args[0]) << "\": " << text << "\n";
+            return 2;
+        }
+        // The name as typed, but a control character in it must not act on the terminal.
+        err << "struttorc new: \"" << Visible_Text(args[0]) << "\": " << text << " (in " << Projects_Dir() << ")\n";
         return 1;
     }
     out << "\"" << Join_Path(Projects_Dir(), args[0]) << "\": configuration \"" << args[0] << "\" created\n";

@@ -19,8 +19,9 @@ int Call(int (*run)(int, char**), const Command_Args& args)
 int Run_Compile(const Command_Args& args, std::ostream&, std::ostream&) { return Call(Cmd_Compile, args); }
 int Run_Dump(const Command_Args& args, std::ostream&, std::ostream&) { return Call(Cmd_Dump, args); }
 
-const Register_Command compile_command{"compile", "DIR",
-                                       "build DIR/bin/bank_PG.bin and DIR/bin/bank_Polls.bin from DIR's XML files",
+const Register_Command compile_command{"compile", "[--strict] DIR",
+                                       "build DIR/bin/bank_PG.bin and DIR/bin/bank_Polls.bin from DIR's XML files; "
+                                       "warn of values the device does not get as written (--strict: refuse them)",
                                        &Run_Compile};
 const Register_Command dump_command{"dump", "[--json] FILE...", "decode device images", &Run_Dump};
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Atomic_File.h"
+#include "Conf_Store.h"
 #include "Path_Text.h"
 #include "Program_State.h"
 #include "Regular_File.h"
@@ -25,7 +26,9 @@ const char* const Export_Usage =
     "  byte-order mark, so that spreadsheets read it as UTF-8; --no-bom leaves it out.\n"
     "  --labels heads the columns with the table window's titles in the workspace's language\n"
     "  instead of the attribute names (import takes both). A file is replaced whole and keeps\n"
-    "  its permissions (a link: the file it names); a device or a pipe is written as a stream.\n"
+    "  its permissions (a link: the file it names); a device or a pipe is written as a stream,\n"
+    "  and a pipe that no program reads from is refused. FILE may not be one of the\n"
+    "  configuration's own files (its XML files and images).\n"
     "  Exit 0 on success, 1 when the table file cannot be read or FILE cannot be written.\n";
 
 const char* const Import_Usage =
@@ -124,9 +127,11 @@ int Export(const Command_Args& given, std::ostream& out, std::ostream& err)
         if (labels) style.titles = Window_Titles(kind);
         const Csv_Export csv = Request_Csv_From_File(Table_File(dir, kind), kind, style);
         if (args.size() == 3 && args[2] != "-") {
-            // A device or a pipe (another program reading) is written as a stream; a file
-            // keeps its permissions, and a link the file it names.
-            Write_Output_File(args[2], csv.bytes, true);
+            Refuse_Own_File(Text_Of(dir), Path_Of(args[2]));
+            // A device or a pipe that a program reads is written as a stream; a pipe that none
+            // reads is refused rather than waited for. A file keeps its permissions, and a link
+            // the file it names.
+            Write_Output_File(Path_Of(args[2]), csv.bytes, false);
             out << "\"" << Text_Of(Table_File(dir, kind)) << "\": " << csv.rows << " rows written to \"" << args[2]
                 << "\"\n";
         } else {

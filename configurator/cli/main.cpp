@@ -3,6 +3,7 @@
 
 #include "Program_Options.h"
 #include "Project_Version.h"
+#include "Temp_Files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,8 @@ const Workspace& Struttorc_Workspace()
 
 int main(int argc, char** argv)
 {
+    // A run ended by a signal leaves none of its temporary files behind.
+    Remove_Temp_Files_On_Signals();
     const Parsed_Options options =
         Parse_Options(std::vector<std::string>(argv + 1, argv + argc), Global_Options, true);
     if (!options.error.empty()) {

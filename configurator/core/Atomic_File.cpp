@@ -1,6 +1,7 @@
 #include "Atomic_File.h"
 
 #include "Path_Text.h"
+#include "Temp_Files.h"
 
 #include <random>
 #include <stdexcept>
@@ -69,6 +70,7 @@ Atomic_File::~Atomic_File()
         std::error_code ec;
         fs::remove(temp_, ec);
     }
+    Forget_Temp_File(temp_slot_);
 }
 
 void Atomic_File::Open()
@@ -77,9 +79,12 @@ void Atomic_File::Open()
         for (int attempt = 0; attempt < Max_Name_Attempts && !out_; ++attempt) {
             fs::path temp = destination_;
             temp += "." + Random_Name_Part() + ".tmp~";
+            // Made and noted as one step: a signal never finds the file made but not noted.
+            const Signals_Held held;
             if (std::optional<Output_File> created = Output_File::Create_New(temp)) {
                 out_.emplace(std::move(*created));
                 temp_ = temp;
+                temp_slot_ = Remember_Temp_File(temp_);
             }
         }
     } catch (const std::exception& e) {
@@ -100,6 +105,12 @@ void Atomic_File::Write(std::string_view bytes)
 
 void Atomic_File::Commit()
 {
+    Finish();
+    Replace();
+}
+
+void Atomic_File::Finish()
+{
     if (!out_) Open();
     try {
         std::error_code ec;
@@ -110,13 +121,25 @@ void Atomic_File::Commit()
     }
     // Checked again just before the rename: a folder made there meanwhile stays as it is.
     if (const auto why = Not_Replaceable(destination_)) throw File_Error("Cannot replace file", target_, *why);
-    try {
-        Replace_File(temp_, destination_);
-    } catch (const std::exception& e) {
-        throw File_Error("Cannot replace file", target_, e.what());
+    finished_ = true;
+}
+
+void Atomic_File::Replace()
+{
+    if (!finished_) throw std::logic_error("Atomic_File::Replace before Finish");
+    {
+        const Signals_Held held;
+        try {
+            Replace_File(temp_, destination_);
+        } catch (const std::exception& e) {
+            throw File_Error("Cannot replace file", target_, e.what());
+        }
+        temp_.clear();
+        Forget_Temp_File(temp_slot_);
+        temp_slot_ = -1;
     }
-    temp_.clear();
     out_.reset();
+    finished_ = false;
 }
 
 void Write_File_Atomic(const fs::path& target, std::string_view bytes)

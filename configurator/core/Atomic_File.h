@@ -3,7 +3,8 @@
 // beside the target, which then replaces the target by a rename. Each write has a temporary
 // file of its own, under a name made for it and created only where nothing stands (a link
 // planted there is never followed), so two writers of one file never mix their bytes: the
-// last rename wins, whole.
+// last rename wins, whole. A signal that ends a program which asked for it (Temp_Files.h)
+// removes the temporary file too.
 #include "Output_File.h"
 
 #include <filesystem>
@@ -31,8 +32,15 @@ public:
 
     // Appends to the temporary file, creating it at the first call.
     void Write(std::string_view bytes);
-    // The temporary file replaces the target, with the permissions of the file it replaces.
+    // The temporary file replaces the target, with the permissions of the file it replaces:
+    // Finish, then Replace.
     void Commit();
+    // Everything of a commit that can fail but the rename: the file closed with its bytes on
+    // the disk, the target checked again. A caller of several files finishes them all before
+    // it replaces any.
+    void Finish();
+    // The rename of a finished file over its target.
+    void Replace();
     const std::filesystem::path& Target() const { return target_; }
 
 private:
@@ -41,7 +49,9 @@ private:
     std::filesystem::path target_;        // as the caller named it
     std::filesystem::path destination_;   // the entry replaced: the target, or what its links name
     std::filesystem::path temp_;
+    int temp_slot_ = -1;                  // where a signal that ends the program finds temp_
     std::optional<Output_File> out_;
+    bool finished_ = false;
 };
 
 // Write and commit in one step.

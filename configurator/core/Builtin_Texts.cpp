@@ -1,4 +1,4 @@
-// The configurator's built-in English texts: 253 numbered entries. Every index of the
+// The configurator's built-in English texts: 253 numbered entries and the ones added since. Every index of the
 // catalogue that is not listed here holds a single blank. Texts are UTF-8; blanks at
 // either end are part of the text (callers join entries without separators).
 #include "ULanguage.h"
@@ -293,6 +293,19 @@ const Builtin_Text Texts[] = {
     {857, "Overwrite"},
     {858, "The file \"%1\" holds %2 text(s) longer than the 255 characters a cell holds; they are shown cut. OK first keeps the whole file as \"%3\", then saves over it."},
     {859, "The workspace folder \"%1\" cannot be written: configurations and settings cannot be saved."},
+    {860, "!! Blank after the value in column "},
+    {861, "!! Byte-order mark at the start of the line (two files joined into one?)"},
+    {862, "Error! Name project is not valid: a name that begins with a dot is hidden and would not be listed"},
+    {863, "Error! Name project is not valid: it holds a control character (a line break, a tab or another invisible code)"},
+    {864, "Error! Name project is not valid: it holds a character that changes the direction of writing (such as a right-to-left override)"},
+    {865, "Error! The configuration cannot be created in the folder \"%1\": %2"},
+    {866, "Values in the files of this configuration do not fit the device; the images get other values:"},
+    {867, "Update the device all the same?"},
+    {868, "%1, row %2, %3 \"%4\": %5; the image gets %6"},
+    {869, "%1, %2 \"%3\": %4; the image gets %5"},
+    {870, "%1, %2 is missing; the image gets %3"},
+    {871, "not one of the codes of its list"},
+    {872, "and %1 more"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Cell_Block.h"
 
+#include "Control_Chars.h"
 #include "Csv.h"
 
 #include <algorithm>
@@ -66,6 +67,11 @@ Block_Paste Grid_Paste_Block(Request_Table& table, Grid_Cell at, const std::vect
         }
     }
     if (targets.empty()) return result;
+    for (const Target& t : targets)
+        if (Has_Cell_Control_Char(*t.value)) {
+            result.control_character = Grid_Cell{t.row, t.column};
+            return result;
+        }
     const bool overwrites = std::any_of(rows.begin(), rows.end(), [&](int row) { return !table.Row_Is_Blank(row); });
     if (overwrites && !confirm_overwrite(Paste_Entry::Overwrite_Question)) return result;
 

@@ -1,12 +1,16 @@
 #include "Conf_Store.h"
 
+#include "Atomic_File.h"
+#include "Control_Chars.h"
 #include "Entry_Name.h"
 #include "File_Names.h"
 #include "Path_Text.h"
+#include "Text_Fill.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -25,27 +29,81 @@ std::string Upper_Case(std::string s)
 
 } // namespace
 
-int Create_Configuration(const std::string& projects_dir, const std::string& name)
+namespace {
+
+// A failure to create a folder in `projects_dir` that is the folder's fault, not the name's.
+bool Folder_At_Fault(const std::error_code& ec)
+{
+    using std::errc;
+    for (const errc e : {errc::permission_denied, errc::operation_not_permitted, errc::read_only_file_system,
+                         errc::no_such_file_or_directory, errc::not_a_directory, errc::no_space_on_device,
+                         errc::too_many_symbolic_link_levels})
+        if (ec == std::make_error_code(e)) return true;
+    return false;
+}
+
+} // namespace
+
+int Create_Configuration(const std::string& projects_dir, const std::string& name, std::string* why)
 {
     if (name.empty())
         return 107;
     // A name is one folder under PROJECTS: a separator would reach other folders. A double
     // quote is refused too: the update tools' command lines are split at quotes.
-    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos || !Name_Allowed_Here(name))
+    if (name.find_first_of(std::string("/\\\0\"", 4)) != std::string::npos)
+        return 105;
+    // Names that would show as something else, or break a line-by-line list of names.
+    if (Has_Control_Char(name))
+        return Conf_Name_Entry::Control_Character;
+    if (Has_Bidi_Control(name))
+        return Conf_Name_Entry::Bidi_Control;
+    if (!Name_Allowed_Here(name))
         return 105;
     const fs::path dir = Path_Of(Join_Path(projects_dir, name));
     std::error_code ec;
     if (fs::is_directory(dir, ec))
         return 106;
-    if (!fs::create_directory(dir, ec) || ec)
-        return 105;
+    // After the check above, so that "." and ".." are refused as folders that exist.
+    if (name[0] == '.')
+        return Conf_Name_Entry::Hidden;
+    if (!fs::create_directory(dir, ec) || ec) {
+        if (!Folder_At_Fault(ec)) return 105;
+        if (why) *why = ec.message();
+        return Conf_Name_Entry::Folder_Problem;
+    }
     fs::create_directories(dir / "bin", ec); // a missing bin shows up where the compiler writes
     return 0;
 }
 
-int New_Configuration(Program_State& state, const std::string& name)
+std::string Create_Error_Text(int entry, const std::string& projects_dir, const std::string& why,
+                              const std::function<std::string(int entry)>& catalogue)
 {
-    const int error = Create_Configuration(state.Projects_Dir, name);
+    if (entry == Conf_Name_Entry::Folder_Problem) return Fill_Text(catalogue(entry), {projects_dir, why});
+    return catalogue(entry);
+}
+
+std::optional<std::string> Projects_Folder_Problem(const std::string& projects_dir)
+{
+    const fs::path projects = Path_Of(projects_dir);
+    // From the top down: the first folder on the way that fails is the cause.
+    fs::path on_the_way;
+    for (const fs::path& part : projects) {
+        on_the_way /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::status(on_the_way, ec);
+        if (ec == std::make_error_code(std::errc::no_such_file_or_directory)) return std::nullopt;
+        if (ec) return "Cannot use the folder \"" + Text_Of(on_the_way) + "\": " + ec.message();
+        if (!fs::is_directory(status)) return "\"" + Text_Of(on_the_way) + "\" is not a folder";
+    }
+    std::error_code ec;
+    fs::directory_iterator listing(projects, ec);
+    if (ec) return "Cannot read the folder \"" + projects_dir + "\": " + ec.message();
+    return std::nullopt;
+}
+
+int New_Configuration(Program_State& state, const std::string& name, std::string* why)
+{
+    const int error = Create_Configuration(state.Projects_Dir, name, why);
     if (error != 0)
         return error;
     Open_Configuration(state, name);
@@ -141,4 +199,40 @@ std::optional<std::string> Find_Configuration(const std::string& projects_dir, c
     if (auto near = Nearest_Name(Load_Existing_Configuration(projects_dir), arg))
         error += "; did you mean \"" + *near + "\"?";
     return std::nullopt;
+}
+
+namespace {
+
+bool Same_Name_Any_Case(const std::string& a, const std::string& b)
+{
+    return Upper_Case(a) == Upper_Case(b);
+}
+
+bool Same_Entry(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    const bool same = fs::equivalent(a, b, ec);
+    return same && !ec;
+}
+
+} // namespace
+
+void Refuse_Own_File(const std::string& conf_dir, const fs::path& target)
+{
+    const fs::path dir = Path_Of(conf_dir);
+    const fs::path own[] = {dir / "ParGen.xml", dir / "var.xml", dir / "var2.xml", dir / "bin" / "bank_PG.bin",
+                            dir / "bin" / "bank_Polls.bin"};
+    // A link is written through to its file: that file is the one to compare.
+    const fs::path destination = Follow_Links(target);
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(destination, ec));
+    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    for (const fs::path& file : own) {
+        const bool same = exists ? Same_Entry(destination, file)
+                                 : Same_Entry(folder, file.parent_path()) &&
+                                       Same_Name_Any_Case(Text_Of(destination.filename()), Text_Of(file.filename()));
+        if (same)
+            throw std::runtime_error("\"" + Text_Of(target) + "\" is the configuration's own file \"" + Text_Of(file) +
+                                     "\": the export would replace it; choose another file");
+    }
 }

@@ -26,16 +26,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-// "0x701 (11-bit)" / "0x18FF0001 (29-bit)"; bits outside the identifier are shown raw.
-std::string COB_Text(std::uint32_t cob)
-{
-    const bool extended = (cob & COB_29_Bit) != 0;
-    const std::uint32_t id = extended ? cob & 0x1FFFFFFF : cob;
-    std::string text = Hex(id) + (extended ? " (29-bit)" : " (11-bit)");
-    if (extended ? (cob & 0x60000000) != 0 : cob > 0x7FF) text += ", raw " + Hex(cob, 8) + " out of range";
-    return text;
-}
-
 std::string COB_Json(std::uint32_t cob)
 {
     const bool extended = (cob & COB_29_Bit) != 0;
@@ -191,6 +181,15 @@ Image_Report Dump_Polls(std::string_view name, std::span<const std::uint8_t> b)
 }
 
 } // namespace
+
+std::string COB_Text(std::uint32_t cob)
+{
+    const bool extended = (cob & COB_29_Bit) != 0;
+    const std::uint32_t id = extended ? cob & 0x1FFFFFFF : cob;
+    std::string text = Hex(id) + (extended ? " (29-bit)" : " (11-bit)");
+    if (extended ? (cob & 0x60000000) != 0 : cob > 0x7FF) text += ", raw " + Hex(cob, 8) + " out of range";
+    return text;
+}
 
 std::optional<std::string> PG_Size_Error(std::size_t size)
 {

@@ -21,6 +21,10 @@ std::optional<std::string> Polls_Size_Error(std::size_t size);
 // at offset 2044).
 std::uint32_t PG_Checksum(std::span<const std::uint8_t> image);
 
+// A COB-ID as an image holds it: "0x701 (11-bit)", "0x18FF0001 (29-bit)"; bits outside the
+// identifier are shown raw.
+std::string COB_Text(std::uint32_t cob);
+
 // The Modbus name of a request's function code ("Read Holding Registers"), or "none".
 std::string_view Modbus_Function_Name(int code);
 

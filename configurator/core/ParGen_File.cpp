@@ -20,7 +20,10 @@ ParGen_Load Read_ParGen_File(const std::filesystem::path& path)
 {
     ParGen_Load load;
     ParGen_Values& values = load.values;
-    if (!std::filesystem::exists(path)) return load;
+    if (!std::filesystem::exists(path)) {
+        values.CAN_Baud = CAN_Baud_Without_File;
+        return load;
+    }
 
     pugi::xml_document doc;
     load.error = Load_Xml_File_Partly(path, doc);

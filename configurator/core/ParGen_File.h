@@ -45,8 +45,13 @@ inline constexpr int HB_Data = 428;
 inline constexpr int Exit_Without_Saving = 429;
 } // namespace ParGen_Entry
 
-// A missing file gives the defaults; a missing or unusable element gives that field's
-// default. A file that is not well-formed XML (or cannot be read) gives the error, naming
+// The CAN bit rate shown for a configuration without the file: "250K", what the compiler
+// builds for it. (A file without a usable CAN_Baud shows the default "1000K", which the
+// compiler builds for that one.)
+inline constexpr int CAN_Baud_Without_File = 6;
+
+// A missing file gives the defaults, with the CAN bit rate above; a missing or unusable
+// element gives that field's default. A file that is not well-formed XML (or cannot be read) gives the error, naming
 // the file, and the values of the elements complete before the place of the error.
 struct ParGen_Load {
     ParGen_Values values;

@@ -1,6 +1,7 @@
 #include "Request_Csv.h"
 
 #include "Blank_Trim.h"
+#include "Control_Chars.h"
 #include "Csv.h"
 #include "Request_File.h"
 #include "Transfer_Entry.h"
@@ -22,13 +23,6 @@ bool Same_Name(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-// A character that XML 1.0 cannot hold: every control character but tab and the line ends.
-bool Is_Control_Char(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
 }
 
 // The line (1-based, counted as Parse_Csv counts them) of the byte at `offset`.
@@ -178,6 +172,12 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
         const std::vector<std::string>& fields = record->fields;
         if (All_Blank(fields)) continue;
         const int line = record->line;
+        // A second file's byte-order mark, where two files were joined: it would read as part of
+        // the first value and make it look wrong for another reason.
+        if (!fields.empty() && fields[0].starts_with(Utf8_Bom)) {
+            shape_error = Csv_Import_Error{line, Bom_In_Line, {}};
+            break;
+        }
         const bool extra_data = fields.size() > column_of.size() &&
             !std::all_of(fields.begin() + static_cast<std::ptrdiff_t>(column_of.size()), fields.end(),
                          [](const std::string& f) { return Is_Blank_Text(f); });
@@ -200,7 +200,8 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
             }
             const Request_Column& c = columns[static_cast<std::size_t>(column - 1)];
             const std::string value = Formula_Unguarded(fields[f]);
-            if (std::any_of(value.begin(), value.end(), Is_Control_Char)) {
+            // The rule of the window's cells.
+            if (Has_Cell_Control_Char(value)) {
                 shape_error = Csv_Import_Error{line, Control_Character, c.attribute};
                 continue;
             }
@@ -234,7 +235,10 @@ Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind, con
         for (const Request_Column& c : columns)
             if (unlisted.count({failure->row, c.column}) && failure->entry == Not_Selected_Entry(kind, c.column))
                 note = Not_Listed;
-        result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, {}, note};
+        const std::string column = Rule_Names_Column(failure->entry)
+                                       ? columns[static_cast<std::size_t>(failure->column - 1)].attribute
+                                       : "";
+        result.error = Csv_Import_Error{row_lines[static_cast<std::size_t>(failure->row - 1)], failure->entry, column, note};
     } else {
         result.error = shape_error;
     }

@@ -65,8 +65,9 @@ struct Csv_Import {
 // letter case and blanks at either end aside); a missing Max_Error column gives "0" and a
 // missing Mnemonic column empty cells. The list columns take a code or a list text. Empty
 // lines are skipped. The first error in line order is returned. A file with UTF-8 text in it
-// may not hold a byte that is not UTF-8 (it is not read as another code page then); a cell may
-// not hold a control character that XML cannot keep, nor more than Max_Cell_Chars characters.
+// may not hold a byte that is not UTF-8 (it is not read as another code page then), nor a
+// byte-order mark at the start of a later line (files joined); a cell may not hold a control
+// character (Has_Cell_Control_Char), nor more than Max_Cell_Chars characters.
 // The apostrophe of Formula_Guarded is taken away.
 Csv_Import Request_Table_From_Csv(std::string_view bytes, Request_Kind kind,
                                   const std::vector<std::string>& titles = {});

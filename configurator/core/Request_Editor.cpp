@@ -1,4 +1,6 @@
 #include "Request_Editor.h"
+
+#include "Blank_Trim.h"
 #include "Path_Text.h"
 
 Request_Load_Result Request_Editor::Show(const std::filesystem::path& file)
@@ -44,8 +46,11 @@ Request_Editor::Save_Result Request_Editor::Check_And_Save(const std::filesystem
 std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& failure,
                                const std::function<std::string(int entry)>& catalogue)
 {
-    return catalogue(Request_Window_Entries(kind).error_in_row) + std::to_string(failure.row) +
-           catalogue(failure.entry);
+    std::string text = catalogue(Request_Window_Entries(kind).error_in_row) + std::to_string(failure.row) +
+                       catalogue(failure.entry);
+    if (Rule_Names_Column(failure.entry) && failure.column >= 1 && failure.column <= Request_Column_Count(kind))
+        text += Trim_Blanks(catalogue(Request_Columns(kind)[static_cast<std::size_t>(failure.column - 1)].header_entry));
+    return text;
 }
 
 std::string Load_Error_Text(const std::string& error, const std::filesystem::path& file)

@@ -62,6 +62,7 @@ inline constexpr int Rows_Not_Saved_Entry = 803;
 std::string Rows_Not_Saved_Question(const std::string& entry_text, const Rows_Not_Saved& rows);
 
 // The text of a failed check's error box: the lead entry ("Error in row "), the row number
-// and the rule's entry, joined without separators. `catalogue` gives an entry's text.
+// and the rule's entry, joined without separators, then the column's title for a rule that
+// names its column. `catalogue` gives an entry's text.
 std::string Request_Check_Text(Request_Kind kind, const Request_Check_Failure& failure,
                                const std::function<std::string(int entry)>& catalogue);

@@ -1,6 +1,7 @@
 #include "Request_Table.h"
 
 #include "Blank_Trim.h"
+#include "Control_Chars.h"
 #include "Text_To_Int.h"
 #include "UTF8_Text.h"
 
@@ -83,28 +84,32 @@ bool Counts_Statuses(Request_Kind kind, std::string_view type)
     return kind == Request_Kind::Read && type == "Input Status";
 }
 
-std::optional<int> Check_Row(const Request_Table& table, int row, const Rule_Entries& rules)
+// "0x181 " is refused for its blank rather than as a number out of range: the blank is what
+// the user must remove, and it does not show.
+bool Blank_After_Value(std::string_view text)
 {
-    using namespace Request_Col;
-    const std::string& can_type = table.Cell(row, CAN_Type);
-    if (Is_Blank_Text(can_type)) return rules.can_type_missing;
-    if (can_type == CAN_Type_Items[0]) {
-        if (!Text_In_Range(table.Cell(row, COB), 0, 2047)) return rules.cob_11;
-    } else if (!Text_In_Range(table.Cell(row, COB), 0, 0x1FFFFFFF)) {
-        return rules.cob_29;
-    }
-    if (!Text_In_Range(table.Cell(row, ID_Modbus), 1, 247)) return rules.address_device;
-    if (!Text_In_Range(table.Cell(row, Address_Word), 0, 65535)) return rules.register_address;
-    const std::string& type = table.Cell(row, Type);
-    if (Is_Blank_Text(type)) return rules.type_missing;
-    if (Counts_Statuses(table.Kind(), type)) {
-        if (!Text_In_Range(table.Cell(row, Quantity), 1, 64)) return rules.quantity_64;
-    } else if (!Text_In_Range(table.Cell(row, Quantity), 1, 4)) {
-        return rules.quantity_4;
-    }
-    if (rules.cyclic_time != 0 && !Text_In_Range(table.Cell(row, Read_CycTime), 0, 1000000))
-        return rules.cyclic_time;
-    if (rules.max_error != 0 && !Max_Error_Valid(table.Cell(row, Read_Max_Error))) return rules.max_error;
+    return !Is_Blank_Text(text) && Is_Blank_Char(text.back());
+}
+
+// A number cell: its blank at the end, else its range.
+std::optional<int> Number_Rule(std::string_view text, std::int32_t low, std::int32_t high, int entry)
+{
+    if (Blank_After_Value(text)) return Cell_Rule_Entry::Blank_After_Value;
+    if (!Text_In_Range(text, low, high)) return entry;
+    return std::nullopt;
+}
+
+// The order of a row's rules: the CAN type before the COB-ID it judges.
+constexpr int Read_Check_Order[] = {2, 1, 3, 4, 5, 6, 7, 8, 9};
+constexpr int Write_Check_Order[] = {2, 1, 3, 4, 5, 6, 7};
+
+std::optional<int> Check_Row(const Request_Table& table, int row, std::span<const int> order, int& column)
+{
+    for (const int c : order)
+        if (auto entry = Cell_Rule_Failure(table, row, c)) {
+            column = c;
+            return entry;
+        }
     return std::nullopt;
 }
 
@@ -238,28 +243,57 @@ Rows_Not_Saved Rows_Not_Saved_On_Save(const Request_Table& table)
     return r;
 }
 
+bool Rule_Names_Column(int entry)
+{
+    return entry == Cell_Rule_Entry::Control_Character || entry == Cell_Rule_Entry::Blank_After_Value;
+}
+
 std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table)
 {
-    const Rule_Entries& rules = table.Kind() == Request_Kind::Read ? Read_Rules : Write_Rules;
+    const std::span<const int> order =
+        table.Kind() == Request_Kind::Read ? std::span<const int>(Read_Check_Order) : std::span<const int>(Write_Check_Order);
     const int used = table.Used_Rows();
-    for (int row = 1; row <= used; ++row)
-        if (auto entry = Check_Row(table, row, rules)) return Request_Check_Failure{row, *entry};
+    for (int row = 1; row <= used; ++row) {
+        int column = 0;
+        if (auto entry = Check_Row(table, row, order, column)) return Request_Check_Failure{row, *entry, column};
+    }
     return std::nullopt;
 }
 
-int Check_Failure_Column(Request_Kind kind, int entry)
+std::optional<int> Cell_Rule_Failure(const Request_Table& table, int row, int column)
 {
     using namespace Request_Col;
+    const Request_Kind kind = table.Kind();
     const Rule_Entries& rules = kind == Request_Kind::Read ? Read_Rules : Write_Rules;
-    const std::pair<int, int> columns[] = {
-        {rules.can_type_missing, CAN_Type}, {rules.cob_11, COB},           {rules.cob_29, COB},
-        {rules.address_device, ID_Modbus},  {rules.register_address, Address_Word},
-        {rules.type_missing, Type},         {rules.quantity_64, Quantity}, {rules.quantity_4, Quantity},
-        {rules.cyclic_time, Read_CycTime},  {rules.max_error, Read_Max_Error},
-    };
-    for (const auto& [rule, column] : columns)
-        if (rule != 0 && rule == entry) return column;
-    return 0;
+    const std::string& text = table.Cell(row, column);
+    // XML 1.0 cannot keep most control characters: a file holding one would not load again.
+    if (Has_Cell_Control_Char(text)) return Cell_Rule_Entry::Control_Character;
+    switch (column) {
+    case CAN_Type:
+        if (Is_Blank_Text(text)) return rules.can_type_missing;
+        return std::nullopt;
+    case COB:
+        if (table.Cell(row, CAN_Type) == CAN_Type_Items[0]) return Number_Rule(text, 0, 2047, rules.cob_11);
+        return Number_Rule(text, 0, 0x1FFFFFFF, rules.cob_29);
+    case ID_Modbus:
+        return Number_Rule(text, 1, 247, rules.address_device);
+    case Address_Word:
+        return Number_Rule(text, 0, 65535, rules.register_address);
+    case Type:
+        if (Is_Blank_Text(text)) return rules.type_missing;
+        return std::nullopt;
+    case Quantity:
+        if (Counts_Statuses(kind, table.Cell(row, Type))) return Number_Rule(text, 1, 64, rules.quantity_64);
+        return Number_Rule(text, 1, 4, rules.quantity_4);
+    default:
+        break;
+    }
+    if (kind == Request_Kind::Read && column == Read_CycTime) return Number_Rule(text, 0, 1000000, rules.cyclic_time);
+    if (kind == Request_Kind::Read && column == Read_Max_Error) {
+        if (Blank_After_Value(text)) return Cell_Rule_Entry::Blank_After_Value;
+        if (!Max_Error_Valid(text)) return rules.max_error;
+    }
+    return std::nullopt;   // the mnemonic: any text
 }
 
 int Not_Selected_Entry(Request_Kind kind, int column)

@@ -127,19 +127,31 @@ struct Rows_Not_Saved {
 };
 Rows_Not_Saved Rows_Not_Saved_On_Save(const Request_Table& table);
 
-// A failed row check: the row and the rule's catalogue entry.
+// A failed row check: the row, the rule's catalogue entry and the data column whose cell
+// breaks it.
 struct Request_Check_Failure {
     int row;
     int entry;
+    int column = 0;
     bool operator==(const Request_Check_Failure&) const = default;
 };
 
-// Checks rows 1..500 up to the first blank COB-ID; the first failure, or nothing.
+// Rules of both tables whose text is followed by the column's title.
+namespace Cell_Rule_Entry {
+inline constexpr int Control_Character = 850;   // "!! Control character in column "
+inline constexpr int Blank_After_Value = 860;   // "!! Blank after the value in column "
+} // namespace Cell_Rule_Entry
+bool Rule_Names_Column(int entry);
+
+// Checks rows 1..500 up to the first blank COB-ID; the first failure, or nothing. A row's
+// cells are checked in the order the window shows its rules: CAN type, COB-ID, device
+// address, register address, type, number, cyclic time, max error, mnemonic.
 std::optional<Request_Check_Failure> Controllo_dati(const Request_Table& table);
 
-// The data column whose cell a failed rule is about (the COB-ID for both COB-ID ranges, the
-// N° Register for both quantity ranges); 0 for an entry that is no rule of the kind.
-int Check_Failure_Column(Request_Kind kind, int entry);
+// The rule the cell breaks, judged on its own (the COB-ID by its row's CAN type, the number by
+// its row's type): a control character anywhere (Has_Cell_Control_Char), a blank after a
+// number, a value out of its range, a list not chosen; nothing when it passes.
+std::optional<int> Cell_Rule_Failure(const Request_Table& table, int row, int column);
 
 // The rule a list column fails with while its cell is empty ("!! CAN Type not selected",
 // "!! Type not selected"); 0 for a column without a list.

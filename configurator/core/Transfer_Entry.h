@@ -24,4 +24,5 @@ inline constexpr int Cell_Too_Long = 851;      // then the column
 inline constexpr int Not_UTF8 = 852;
 inline constexpr int Not_Listed = 853;         // after the rule of an empty list cell
 inline constexpr int Cells_Cut = 854;          // then the number of cells
+inline constexpr int Bom_In_Line = 861;        // a byte-order mark that starts a later line
 } // namespace Transfer_Entry

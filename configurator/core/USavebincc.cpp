@@ -1,15 +1,18 @@
 #include "USavebincc.h"
 
 #include "Atomic_File.h"
+#include "Folder_Lock.h"
 #include "HB_Data.h"
 #include "Image_Checks.h"
 #include "Path_Text.h"
 #include "Request_File.h"
 #include "Request_Table.h"
+#include "Temp_Files.h"
 #include "Text_To_Int.h"
 #include "Xml_File.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,6 +59,25 @@ std::string_view As_Chars(std::span<const std::uint8_t> bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The temporary images of a compile that was killed before it could remove them. Called with
+// the folder's lock held: no other compile has temporary images then.
+void Remove_Stale_Temporaries(const std::filesystem::path& bin)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(bin, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Text_Of(it->path().filename());
+        for (const std::string image : {"bank_PG.bin.", "bank_Polls.bin."}) {
+            // The image's name, six letters or digits, ".tmp~": the names Atomic_File makes.
+            const bool temporary = name.size() == image.size() + 11 && name.starts_with(image) && name.ends_with(".tmp~") &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(image.size()),
+                            name.begin() + static_cast<std::ptrdiff_t>(image.size() + 6),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+            std::error_code removed;
+            if (temporary && it->is_regular_file(removed)) std::filesystem::remove(it->path(), removed);
+        }
+    }
+}
+
 } // namespace
 
 Compile_Files Configuration_Files(const std::filesystem::path& conf_dir)
@@ -66,6 +88,7 @@ Compile_Files Configuration_Files(const std::filesystem::path& conf_dir)
 void Bin_Compiler::Create_Bin(const Compile_Files& files)
 {
     built_ = false;
+    findings_.clear();
     Init_Param();
     Clear_Polls();
     Load_Request(files.Var_File);
@@ -117,6 +140,7 @@ void Bin_Compiler::Load_Rows(const std::filesystem::path& file, bool write_reque
     }
 
     const Request_Kind kind = write_requests ? Request_Kind::Write : Request_Kind::Read;
+    const std::size_t first_record = params_.N_Polls;
     int row = 0;
     for (const pugi::xml_node& node : rows) {
         ++row;
@@ -135,6 +159,9 @@ void Bin_Compiler::Load_Rows(const std::filesystem::path& file, bool write_reque
         record[Request_Offset::Func] = Function_Code(kind, value[Request_Col::Type], value[Request_Col::Quantity]);
         ++params_.N_Polls;
     }
+    Request_File_Findings(kind, file, rows,
+                          std::span<const std::uint8_t>(polls_image_).subspan(first_record * Poll_Record_Size, rows.size() * Poll_Record_Size),
+                          findings_);
 }
 
 void Bin_Compiler::Load_ParGen(const std::filesystem::path& ParGen_File)
@@ -169,6 +196,7 @@ void Bin_Compiler::Load_ParGen(const std::filesystem::path& ParGen_File)
     params_.Parity = static_cast<std::uint32_t>(int_of("Parita", 0));
     params_.Time_Out = static_cast<std::uint32_t>(int_of("Time_Out", 1000));
     params_.Delay_Cyclic = static_cast<std::uint32_t>(int_of("Delay_Cyclic", 100));
+    ParGen_Findings(ParGen_File, root, params_, findings_);
 }
 
 bool Bin_Compiler::Read_Data_HB(std::int32_t count, std::string_view text)
@@ -246,14 +274,20 @@ void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const
         std::filesystem::create_directory(bin, ec);
         if (ec) throw std::runtime_error("Cannot create folder \"" + Text_Of(bin) + "\": " + ec.message());
     }
+    const Folder_Lock turn(bin, Save_Bin_Patience);
+    Remove_Stale_Temporaries(bin);
     Refuse_Read_Only(bin / "bank_PG.bin");
     Refuse_Read_Only(bin / "bank_Polls.bin");
     Atomic_File pg(bin / "bank_PG.bin");
     Atomic_File polls(bin / "bank_Polls.bin");
     pg.Write(As_Chars(PG_Image()));
     polls.Write(As_Chars(Polls_Image()));
-    pg.Commit();
-    polls.Commit();
+    pg.Finish();
+    polls.Finish();
+    // Only a crash or SIGKILL can come between the two renames now.
+    const Signals_Held together;
+    pg.Replace();
+    polls.Replace();
 }
 
 void Compile_Configuration(const std::filesystem::path& conf_dir)
@@ -263,10 +297,14 @@ void Compile_Configuration(const std::filesystem::path& conf_dir)
     compiler->Save_Bin(conf_dir);
 }
 
-std::optional<std::string> Compile_Before_Update(const std::filesystem::path& conf_dir)
+std::optional<std::string> Compile_Before_Update(const std::filesystem::path& conf_dir,
+                                                 const std::function<bool(const std::vector<Compile_Finding>&)>& ask)
 {
     try {
-        Compile_Configuration(conf_dir);
+        const auto compiler = std::make_unique<Bin_Compiler>();
+        compiler->Create_Bin(Configuration_Files(conf_dir));
+        if (ask && !compiler->Findings().empty() && !ask(compiler->Findings())) return std::string();
+        compiler->Save_Bin(conf_dir);
         return std::nullopt;
     } catch (const std::exception& e) {
         return std::string(e.what());

@@ -2,14 +2,18 @@
 // The configuration compiler: reads ParGen.xml, var.xml and var2.xml of a configuration
 // and builds the device images bank_PG.bin (parameters) and bank_Polls.bin (requests).
 #include "Byte_Layout.h"
+#include "Compile_Findings.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <span>
 #include <string_view>
+#include <vector>
 
 inline constexpr int Max_Polls = 1024;
 inline constexpr std::size_t PG_Image_Size = Parameter_Image_Bytes;
@@ -28,10 +32,10 @@ struct TPollRec {
 };
 
 struct Param_Set {
-    // A configuration without ParGen.xml compiles to what the communication window shows for
-    // it ("1000K"), so an image never holds a bit rate the user was not shown.
-    std::uint32_t CAN_Bitrate = 1000000;
-    std::uint32_t CAN_Bitrate_2 = 1000000;
+    // A configuration without ParGen.xml has always compiled to 250000 bit/s, and stored
+    // configurations rely on it; the communication window shows "250K" for it.
+    std::uint32_t CAN_Bitrate = 250000;
+    std::uint32_t CAN_Bitrate_2 = 250000;
     std::uint32_t Ser_Baudrate = 9600;
     std::uint32_t Parity = 0;
     std::uint32_t Time_Out = 1000;
@@ -61,6 +65,9 @@ public:
     // Writes conf_dir/bin/bank_PG.bin and bank_Polls.bin (creating `bin` when missing).
     // Both images are written completely to temporary files before either replaces its
     // old file; a failure (a read-only image included) leaves the old images as they were.
+    // Compiles of one configuration take turns at its bin folder (each waits up to
+    // Save_Bin_Patience for the other), and a signal that would end the program waits until
+    // both images are in place: a pair of images always comes from one compile.
     void Save_Bin(const std::filesystem::path& conf_dir) const;
 
     void Init_Param();
@@ -75,6 +82,9 @@ public:
     bool Read_Data_HB(std::int32_t count, std::string_view text);
 
     const Param_Set& Params() const { return params_; }
+    // Values of the files that the images do not hold as the files say, found by the last
+    // Create_Bin: the windows' checks, value by value.
+    const std::vector<Compile_Finding>& Findings() const { return findings_; }
     // Record `index` of the request image as built so far.
     TPollRec Poll(int index) const;
     std::span<const std::uint8_t> PG_Image() const { return {pg_image_.data(), pg_length_}; }
@@ -89,13 +99,19 @@ private:
     std::array<std::uint8_t, Max_Polls * Poll_Record_Size> polls_image_{};
     std::size_t pg_length_ = 0;
     std::size_t polls_length_ = 0;
+    std::vector<Compile_Finding> findings_;
     bool built_ = false;
 };
+
+inline constexpr std::chrono::milliseconds Save_Bin_Patience{10000};
 
 // Create_Bin and Save_Bin for the configuration folder `conf_dir`: what the update step
 // and `struttorc compile` run. Throws on any error, with nothing written.
 void Compile_Configuration(const std::filesystem::path& conf_dir);
 
-// The compile step of a device update: nothing on success, else the text of the error box
-// to show; the update window must not open then.
-std::optional<std::string> Compile_Before_Update(const std::filesystem::path& conf_dir);
+// The compile step of a device update: nothing when both images were written; else the text
+// of the error box to show, or an empty text when the user declined (nothing to show); the
+// update window must not open then. `ask`, when given, is asked with the findings, when there
+// are any, before anything is written; false declines.
+std::optional<std::string> Compile_Before_Update(
+    const std::filesystem::path& conf_dir, const std::function<bool(const std::vector<Compile_Finding>&)>& ask = {});

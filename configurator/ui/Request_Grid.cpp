@@ -1,5 +1,6 @@
 #include "Request_Grid.h"
 
+#include "Control_Chars.h"
 #include "Guarded.h"
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -50,17 +52,52 @@ private:
     QStringList items_;
 };
 
-// The edit cells: an editor takes no more characters than a cell holds, typed or pasted.
+// An edit that would put a control character into a cell (a paste, in practice: typing gives
+// none) is undone, and `refused` is called; a text set by the program is only judged.
+class Cell_Text_Validator : public QValidator {
+public:
+    Cell_Text_Validator(std::function<void()> refused, QObject* parent) : QValidator(parent), refused_(std::move(refused)) {}
+    State validate(QString& input, int&) const override
+    {
+        if (!Has_Cell_Control_Char(input.toStdString())) return Acceptable;
+        if (!quiet) refused_();
+        return Invalid;
+    }
+    bool quiet = false;
+
+private:
+    std::function<void()> refused_;
+};
+
+// The edit cells: an editor takes no more characters than a cell holds, typed or pasted, and
+// no control character.
 class Text_Delegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    Text_Delegate(std::function<void(int row, int column)> refused, QObject* parent)
+        : QStyledItemDelegate(parent), refused_(std::move(refused))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(static_cast<int>(Max_Cell_Chars));
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setMaxLength(static_cast<int>(Max_Cell_Chars));
+            const int row = index.row() + 1, column = index.column();
+            line->setValidator(new Cell_Text_Validator([this, row, column] { refused_(row, column); }, line));
+        }
         return editor;
     }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* validator = editor->findChild<Cell_Text_Validator*>();
+        if (validator) validator->quiet = true;
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (validator) validator->quiet = false;
+    }
+
+private:
+    std::function<void(int row, int column)> refused_;
 };
 
 QColor Colour(unsigned rgb)
@@ -100,7 +137,7 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
             for (const char* item : column.items) items << QString::fromUtf8(item);
             setItemDelegateForColumn(column.column, new List_Delegate(items, this));
         } else {
-            setItemDelegateForColumn(column.column, new Text_Delegate(this));
+            setItemDelegateForColumn(column.column, new Text_Delegate([this](int row, int c) { Refuse_Control_Character(row, c); }, this));
         }
     }
     for (int r = 0; r < Request_Rows; ++r) {
@@ -122,6 +159,17 @@ Request_Grid::Request_Grid(Request_Kind kind, QWidget* parent)
     Guarded_Connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &Request_Grid::Grid_Header_DblClick);
     Guarded_Connect(this, &QTableWidget::itemChanged, this, &Request_Grid::Grow_Column_For);
     Fit_Columns();
+}
+
+void Request_Grid::Refuse_Control_Character(int row, int column)
+{
+    // Said once the edit that brought it is undone, and once for all the checks of one edit.
+    if (refusal_pending_) return;
+    refusal_pending_ = true;
+    QMetaObject::invokeMethod(this, [this, row, column] {
+        refusal_pending_ = false;
+        emit Control_Character_Refused(row, column);
+    }, Qt::QueuedConnection);
 }
 
 void Request_Grid::Set_Headers(const QStringList& headers, const QStringList& hints)

@@ -48,6 +48,9 @@ signals:
     // Ctrl+C and Ctrl+V (the platform's copy and paste keys) outside a cell editor.
     void Copy_Cells_Requested();
     void Paste_Cells_Requested();
+    // An edit of the cell (data row and column) was undone: it would have put a control
+    // character into it.
+    void Control_Character_Refused(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,9 +66,11 @@ private:
     void Grow_Columns();
     void Grow_Column_For(QTableWidgetItem* item);
     const Request_Column* Column_Of(int column) const;
+    void Refuse_Control_Character(int row, int column);
 
     Request_Kind kind_;
     int last_column_;
     std::function<bool()> jump_ = [] { return false; };
     std::function<bool()> auto_size_ = [] { return false; };
+    bool refusal_pending_ = false;
 };

@@ -72,6 +72,9 @@ Request_Window::Request_Window(App_Context& app, QWidget* parent, Request_Kind k
     Guarded_Connect(Act_Export_CSV, &QAction::triggered, this, &Request_Window::Export_CSV);
     Guarded_Connect(sga, &Request_Grid::Copy_Cells_Requested, this, &Request_Window::Copy_Cells);
     Guarded_Connect(sga, &Request_Grid::Paste_Cells_Requested, this, &Request_Window::Paste_Cells);
+    Guarded_Connect(sga, &Request_Grid::Control_Character_Refused, this, [this](int row, int column) {
+        Show_Check_Failure({row, Cell_Rule_Entry::Control_Character, column});
+    });
 
     resize(client_width, 337);
     Center_On_Screen(this);
@@ -173,14 +176,19 @@ bool Request_Window::Controllo_dati()
 {
     Grid_To_Table();
     if (const auto failure = editor_.Check()) {
-        App_Dialogs().Error(this, Q(Request_Check_Text(sga->Kind(), *failure, [this](int entry) {
-                                return app_.catalogue.Get(entry);
-                            })));
+        Show_Check_Failure(*failure);
         // Once the box is closed, the user types the correction straight into the cell.
-        if (const int column = Check_Failure_Column(sga->Kind(), failure->entry)) sga->Edit_Cell(failure->row, column);
+        if (failure->column > 0) sga->Edit_Cell(failure->row, failure->column);
         return false;
     }
     return true;
+}
+
+void Request_Window::Show_Check_Failure(const Request_Check_Failure& failure)
+{
+    App_Dialogs().Error(this, Q(Request_Check_Text(sga->Kind(), failure, [this](int entry) {
+                            return app_.catalogue.Get(entry);
+                        })));
 }
 
 void Request_Window::Btn_OKClick()

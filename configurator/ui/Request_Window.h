@@ -29,6 +29,7 @@ public:
     // Handlers, public so that tests drive them as a click would.
     void Load();
     bool Controllo_dati();   // shows the first failing row check; false then
+    void Show_Check_Failure(const Request_Check_Failure& failure);
     void Btn_OKClick();
     void Btn_DelRowClick();
     void Btn_InsRowClick();

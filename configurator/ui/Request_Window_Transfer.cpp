@@ -4,6 +4,7 @@
 
 #include "Atomic_File.h"
 #include "Cell_Block.h"
+#include "Conf_Store.h"
 #include "Dialogs.h"
 #include "Path_Text.h"
 #include "Regular_File.h"
@@ -73,6 +74,7 @@ void Request_Window::Export_CSV()
                                                       Q(Text_Of(suggested)), Csv_Filter());
     if (file.isEmpty()) return;
     try {
+        Refuse_Own_File(app_.state.Conf_Dir, Path_Of(file.toStdString()));
         // A pipe without a reader is refused rather than waited for: the window must not hang.
         Write_Output_File(Path_Of(file.toStdString()), Request_Csv_From_Table(editor_.Table()).bytes, false);
     } catch (const std::runtime_error& e) {
@@ -93,6 +95,10 @@ void Request_Window::Paste_Cells()
     Grid_To_Table();
     const Block_Paste result = Grid_Paste_Block(editor_.Table(), sga->Current_Cell(), Parse_Cell_Block(text.toStdString()),
                                                 [this](int entry) { return App_Dialogs().Confirm(this, app_.Text(entry)); });
+    if (result.control_character) {
+        Show_Check_Failure({result.control_character->row, Cell_Rule_Entry::Control_Character, result.control_character->column});
+        return;
+    }
     if (result.pasted) Table_To_Grid();
     QStringList notices;
     if (result.dropped > 0) notices << app_.Text(Transfer_Entry::Cells_Dropped) + QString::number(result.dropped);

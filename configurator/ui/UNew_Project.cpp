@@ -60,9 +60,11 @@ void TFNew_Project::showEvent(QShowEvent* event)
 
 void TFNew_Project::Btn_OKClick()
 {
-    const int error = New_Configuration(app_.state, E_New_Proj->text().toStdString());
+    std::string why;
+    const int error = New_Configuration(app_.state, E_New_Proj->text().toStdString(), &why);
     if (error != 0) {
-        App_Dialogs().Error(this, app_.Text(error));
+        App_Dialogs().Error(this, Q(Create_Error_Text(error, app_.state.Projects_Dir, why,
+                                                      [this](int entry) { return app_.catalogue.Get(entry); })));
         return;
     }
     accept();

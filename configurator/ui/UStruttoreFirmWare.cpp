@@ -218,8 +218,15 @@ void TFStruttoreFirmWare::Open_Project()
 void TFStruttoreFirmWare::Update_Device(int Type_Update)
 {
     // The update tool sends whatever images lie in bin: it must not start after a failed compile.
-    if (const auto error = Compile_Before_Update(Path_Of(app_.state.Conf_Dir))) {
-        App_Dialogs().Error(this, Q(*error));
+    // Values the device would not get as the files hold them are the user's call, asked before
+    // anything is written.
+    const auto ask = [this](const std::vector<Compile_Finding>& findings) {
+        return App_Dialogs().Confirm(this, Q(Compile_Findings_Question(findings, [this](int entry) {
+                                         return app_.catalogue.Get(entry);
+                                     })));
+    };
+    if (const auto error = Compile_Before_Update(Path_Of(app_.state.Conf_Dir), ask)) {
+        if (!error->empty()) App_Dialogs().Error(this, Q(*error));
         return;
     }
     FBoot->Form_Type = Type_Update == 0 ? 3 : 2;

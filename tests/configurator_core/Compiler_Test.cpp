@@ -1,6 +1,7 @@
 #include "Configuration_Fixture.h"
 
 #include "ParGen_File.h"
+#include "ULanguage.h"
 #include "USavebincc.h"
 
 #include <gtest/gtest.h>
@@ -91,22 +92,24 @@ TEST_F(Compiler_Test, WorkedExampleGivesTheDocumentedBytes)
 TEST_F(Compiler_Test, ConfigurationWithoutFilesGivesInitialValues)
 {
     Compile_Configuration(dir.Path());   // also creates the missing bin folder
-    // The CAN bit rate is the communication window's default, 1000000 (0x0F4240).
+    // 250000 bit/s, as every such configuration has always compiled.
     const Bytes expected = Image(2048, {
-        {0, {0x40, 0x42, 0x0F, 0x00}},  {4, {0x40, 0x42, 0x0F, 0x00}},
+        {0, {0x90, 0xD0, 0x03, 0x00}},  {4, {0x90, 0xD0, 0x03, 0x00}},
         {8, {0x80, 0x25, 0x00, 0x00}},  {28, {0xE8, 0x03, 0x00, 0x00}},
-        {32, {0x64, 0x00, 0x00, 0x00}}, {2044, {0x16, 0x03, 0x00, 0x00}},
+        {32, {0x64, 0x00, 0x00, 0x00}}, {2044, {0xBA, 0x04, 0x00, 0x00}},
     });
     EXPECT_EQ(Read_Bytes(PG()), expected);
     ASSERT_TRUE(std::filesystem::exists(Polls()));
     EXPECT_EQ(std::filesystem::file_size(Polls()), 0u);
 }
 
+// What the communication window shows for a configuration without ParGen.xml is what the
+// device gets: saving it unchanged compiles to the same bytes.
 TEST_F(Compiler_Test, NoParGenFileCompilesAsTheWindowsDefaultsSaved)
 {
     Compile_Configuration(dir.Path());
     const Bytes without_file = Read_Bytes(PG());
-    Save_ParGen_File(dir.Path() / "ParGen.xml", ParGen_Values{});
+    Save_ParGen_File(dir.Path() / "ParGen.xml", Load_ParGen_File(dir.Path() / "ParGen.xml"));
     Compile_Configuration(dir.Path());
     EXPECT_EQ(Read_Bytes(PG()), without_file);
 }
@@ -343,6 +346,29 @@ TEST_F(Compiler_Test, MissingConfigurationFolderIsAnErrorNamingIt)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(gone.string()), std::string::npos) << e.what();
     }
+}
+
+// Each value the device would not get as written is a finding, named by file, row and
+// attribute; the main window's question shows ten and counts the rest. Max Error left out or
+// empty reads as 0, as it always has: no finding.
+TEST_F(Compiler_Test, FindingsNameEachValueAndTheQuestionCountsThoseNotShown)
+{
+    std::string rows;
+    for (int i = 0; i < 12; ++i)
+        rows += R"(<row COB="0x181" CAN_Type="0" ID_Modbus="0" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="3" Mnemonic=""/>)";
+    rows += R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="" Mnemonic=""/>)";
+    rows += R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Mnemonic=""/>)";
+    Write("var.xml", Request_Xml(rows));
+    const std::vector<Compile_Finding>& findings = Build().Findings();
+    ASSERT_EQ(findings.size(), 12u);
+    EXPECT_EQ(findings[11], (Compile_Finding{dir / "var.xml", 12, "ID_Modbus", "0", 522, "0"}));
+    Message_Catalogue catalogue;
+    catalogue.Load_Builtin();
+    const std::string question = Compile_Findings_Question(findings, [&](int entry) { return catalogue.Get(entry); });
+    EXPECT_NE(question.find("\nvar.xml, row 10, ID_Modbus \"0\": Address Device must be between 1 and 247; the image gets 0\n"),
+              std::string::npos) << question;
+    EXPECT_EQ(question.find("row 11,"), std::string::npos) << question;
+    EXPECT_NE(question.find("\nand 2 more\n\nUpdate the device all the same?"), std::string::npos) << question;
 }
 
 } // namespace

@@ -32,6 +32,18 @@ TEST(Conf_Store, Create_Accepts_A_Single_Folder_Name_Only)
         {"\"", 105},
         {"AFile", 105},
         {"Anlage S\xC3\xBC" "d 2", 0},
+        // Names that no list would show, that break a list read line by line, or that show as
+        // another text.
+        {".hidden", 862},
+        {"two\nlines", 863},
+        {"tab\tname", 863},
+        {"esc\x1b[31m", 863},
+        {"del\x7f", 863},
+        {"c1\xC2\x85", 863},
+        {"invoice\xE2\x80\xAEgnp.exe", 864},
+        {"\xE2\x81\xA7isolate", 864},
+        {"arabic mark\xD8\x9C", 864},
+        {"v1.2", 0},
         {"\xE8\xAF\x95\xE9\xAA\x8C", 0},
         // Windows drops a trailing blank or dot (another folder would be reached), reads ":"
         // as a stream and "CON" or "com1.txt" as a device, and tells no case apart.

@@ -95,7 +95,7 @@ TEST(Editor_Backup, GoodFileOrFailedCheckKeepsNoCopy)
     EXPECT_THROW(editor.Show(file), std::runtime_error);
     editor.Table().Set_Row(1, {"0x201", "", "1", "16", "Holding Register", "2", ""});
     const auto refused = editor.Check_And_Save(file);
-    EXPECT_EQ(refused.failure, (Request_Check_Failure{1, 615}));
+    EXPECT_EQ(refused.failure, (Request_Check_Failure{1, 615, Request_Col::CAN_Type}));
     EXPECT_FALSE(std::filesystem::exists(dir / "var2.xml.bak"));
     EXPECT_EQ(Read_Text(file), "<COB_Request><row");
 }

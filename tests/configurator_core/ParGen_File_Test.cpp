@@ -19,7 +19,8 @@ TEST(ParGen_File, MissingFileGivesDefaults)
 {
     Temp_Folder dir;
     const ParGen_Values v = Load_ParGen_File(dir / "ParGen.xml");
-    EXPECT_EQ(v.CAN_Baud, 9);
+    EXPECT_EQ(v.CAN_Baud, 6);   // "250K", what the compiler builds without the file
+    EXPECT_EQ(ParGen_Values{}.CAN_Baud, 9);   // "1000K", what it builds for a file without CAN_Baud
     EXPECT_FALSE(v.CAN_EN_HB);
     EXPECT_EQ(v.CAN_COB_Time, "1000");
     EXPECT_EQ(v.CAN_COB_HB, "0x101");

@@ -196,6 +196,16 @@ TEST(Request_Csv, BadFileNamesItsLineAndWritesNothing)
          "Error in CSV line 2!! Byte that is not UTF-8 in a file that is otherwise UTF-8"},
         {"Max Error that is no number", header + "1,0,1,0,0,1,0,abc,\r\n",
          "Error in CSV line 2!! Max Error must be between 0 and 4294967295"},
+        // What is really wrong is said, not that a COB-ID is out of range.
+        {"a blank after the COB-ID", header + good + "0x181 ,0,1,0,2,4,1000,3,\r\n",
+         "Error in CSV line 3!! Blank after the value in column COB"},
+        {"a second file's byte-order mark", BOM + header + good + BOM + "0x182,0,1,0,2,4,1000,3,\r\n",
+         "Error in CSV line 3!! Byte-order mark at the start of the line (two files joined into one?)"},
+        {"two files joined, header and all", BOM + header + good + BOM + header + good,
+         "Error in CSV line 3!! Byte-order mark at the start of the line (two files joined into one?)"},
+        {"DEL", header + good + "1,0,1,0,0,1,0,0,Te\x7Fmp\r\n", "Error in CSV line 3!! Control character in column Mnemonic"},
+        {"a C1 control character", header + good + "1,0,1,0,0,1,0,0,\xC2\x9B" "31m\r\n",
+         "Error in CSV line 3!! Control character in column Mnemonic"},
     };
     Temp_Folder dir;
     const std::filesystem::path file = dir / "var.xml";

@@ -23,9 +23,11 @@ Message_Catalogue Builtin()
 // 742 to 745 (the update window's errors for a tool that cannot be started and for a file the
 // update needs that is missing, and its line of the last update), entry 803 (the question before rows after a blank COB-ID are left out of a save),
 // entries 804 to 820 (CSV import and export, block paste), entry 551 (the read table's Max Error
-// rule) and entries 850 to 859 (what is said about cells and files that do not fit, and about a
-// file another writer changed).
-TEST(Catalogue, Builtin_Table_Has_287_Texts_And_Blanks_Elsewhere)
+// rule), entries 850 to 859 (what is said about cells and files that do not fit, and about a
+// file another writer changed) and entries 860 to 872 (a blank after a number, a second
+// byte-order mark, the names and folders a new configuration refuses, the values that do not
+// reach the device as written).
+TEST(Catalogue, Builtin_Table_Has_300_Texts_And_Blanks_Elsewhere)
 {
     Message_Catalogue c;
     EXPECT_EQ(c.Catalogue_Size(), 0);
@@ -34,8 +36,8 @@ TEST(Catalogue, Builtin_Table_Has_287_Texts_And_Blanks_Elsewhere)
     int texts = 0;
     for (int i = 0; i < 900; ++i)
         texts += c.Get(i) != " ";
-    EXPECT_EQ(texts, 287);
-    EXPECT_EQ(Builtin_Texts().size(), 287u);
+    EXPECT_EQ(texts, 300);
+    EXPECT_EQ(Builtin_Texts().size(), 300u);
     EXPECT_EQ(c.Get(0), "Begin");
     EXPECT_EQ(c.Get(9), "None Configuration Opened ");
     EXPECT_EQ(c.Get(11), "Opened Configuration of the Converter : ");

@@ -168,6 +168,41 @@ TEST_F(Ui_Test, Steps_Open_Their_Windows_With_A_Configuration)
     EXPECT_EQ(main_window->FBoot->windowTitle(), "Update Device by CAN");
 }
 
+// "Update Device" and "Update Device USB" compile the same files: a value the device would not
+// get as the file holds it is named, with its file, row and field, and nothing is written
+// unless the user says so.
+TEST_F(Ui_Test, Update_Asks_Before_It_Compiles_Values_That_Do_Not_Fit)
+{
+    const fs::path conf = dir / "PROJECTS" / "P";
+    fs::create_directories(conf / "bin");
+    Write(conf / "var.xml", "<COB_Request><row COB=\"0x181\" CAN_Type=\"0\" ID_Modbus=\"999\" Address_Word=\"0\" "
+                            "Type=\"2\" Quantity=\"4\" CycTime=\"1000\" Max_Error=\"3\" Mnemonic=\"\"/></COB_Request>");
+    Save_State(dir, "P");
+    Install_USB_Tool();
+    Start();
+    Modal_Guard guard;
+    const QString question =
+        "Values in the files of this configuration do not fit the device; the images get other values:\n\n"
+        "var.xml, row 1, ID_Modbus \"999\": Address Device must be between 1 and 247; the image gets 231\n\n"
+        "Update the device all the same?";
+    for (const char* button : {"Btn_CreateBin", "Btn_CreateBin_USB"}) {
+        SCOPED_TRACE(button);
+        fake.questions.clear();
+        fake.answers = {false};
+        QTest::mouseClick(Find<QPushButton>(main_window.get(), button), Qt::LeftButton);
+        EXPECT_EQ(fake.questions, QStringList{question});
+        EXPECT_TRUE(fs::is_empty(conf / "bin"));
+        EXPECT_TRUE(guard.opened.isEmpty()) << guard.opened.join(",").toStdString();
+    }
+    fake.answers = {true};
+    QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_CreateBin"), Qt::LeftButton);
+    EXPECT_EQ(guard.opened, QStringList{"FBoot"});
+    const std::string polls = Read(conf / "bin" / "bank_Polls.bin");
+    ASSERT_EQ(polls.size(), 32u);
+    EXPECT_EQ(static_cast<unsigned char>(polls[8]), 231);   // the bytes it always compiled to
+    EXPECT_TRUE(fake.errors.isEmpty());
+}
+
 TEST_F(Ui_Test, New_Configuration_Cancelled_Refused_And_Confirmed)
 {
     fs::create_directories(dir / "PROJECTS" / "Old");
@@ -195,6 +230,11 @@ TEST_F(Ui_Test, New_Configuration_Cancelled_Refused_And_Confirmed)
         QTest::keyClick(w->E_New_Proj, Qt::Key_Return);
         w->E_New_Proj->setText("../Escape");
         QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        // Names that no list would show, or that show as another text.
+        w->E_New_Proj->setText(".hidden");
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
+        w->E_New_Proj->setText("pay\u202Egnp.exe");
+        QTest::mouseClick(w->Btn_OK, Qt::LeftButton);
         errors_while_open = fake.errors;
         still_open = w->isVisible();
         w->E_New_Proj->setText("Plant B");
@@ -202,10 +242,15 @@ TEST_F(Ui_Test, New_Configuration_Cancelled_Refused_And_Confirmed)
     });
     QTest::mouseClick(Find<QPushButton>(main_window.get(), "Btn_New"), Qt::LeftButton);
     EXPECT_TRUE(still_open);
-    EXPECT_EQ(errors_while_open, (QStringList{"Error! Name Project is not valid",
-                                              "Error! Name project is not valid because directory already exists",
-                                              "Error! Name project is not valid"}));
+    EXPECT_EQ(errors_while_open,
+              (QStringList{"Error! Name Project is not valid",
+                           "Error! Name project is not valid because directory already exists",
+                           "Error! Name project is not valid",
+                           "Error! Name project is not valid: a name that begins with a dot is hidden and would not be listed",
+                           "Error! Name project is not valid: it holds a character that changes the direction of writing "
+                           "(such as a right-to-left override)"}));
     EXPECT_FALSE(fs::exists(dir / "Escape"));
+    EXPECT_FALSE(fs::exists(dir / "PROJECTS" / ".hidden"));
     EXPECT_TRUE(fs::is_directory(dir / "PROJECTS" / "Plant B" / "bin"));
     EXPECT_EQ(app.state.Conf_Name, "Plant B");
     EXPECT_EQ(app.state.ParGen_File, (dir / "PROJECTS" / "Plant B" / "ParGen.xml").string());

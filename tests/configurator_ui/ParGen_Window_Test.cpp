@@ -18,7 +18,9 @@ TEST_F(Editor_Window_Test, ParGenShowsDefaultsOfANewConfigurationAndCancelsAtOnc
 {
     TFParGen* w = main_window->FParGen;
     Show(w);
-    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "1000K");
+    // What the compiler builds for a configuration without ParGen.xml, so that what the user
+    // sees is what the device gets.
+    EXPECT_EQ(w->CB_CAN_Baud->currentText(), "250K");
     EXPECT_FALSE(w->CB_En_HeartBeat->isChecked());
     EXPECT_EQ(w->E_CAN_HB_Time->text(), "1000");
     EXPECT_EQ(w->E_CAN_HB_Cob->text(), "0x101");

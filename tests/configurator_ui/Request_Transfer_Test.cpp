@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace fs = std::filesystem;
@@ -24,6 +25,34 @@ void Press(Request_Window* w, int key)
 {
     w->sga->setFocus();
     QTest::keyClick(w->sga, static_cast<Qt::Key>(key), Qt::ControlModifier);
+}
+
+// A control character on the clipboard reaches no cell: neither the block paste nor a cell's
+// editor takes it, and the row and the column are named.
+TEST_F(Editor_Window_Test, PastedControlCharactersAreRefused)
+{
+    Request_Window* w = main_window->FCOB_Request_824;
+    Show(w);
+    w->sga->item(0, 9)->setText("Temp");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("ctl\x01" "char\x1b[31m"));
+    w->sga->setCurrentCell(1, 9);
+    Press(w, Qt::Key_V);
+    EXPECT_EQ(fake.errors, QStringList{"Error in row 2!! Control character in column Mnemonic"});
+    EXPECT_EQ(w->sga->item(1, 9)->text(), "");
+
+    fake.errors.clear();
+    w->sga->setCurrentCell(0, 9);
+    w->sga->editItem(w->sga->item(0, 9));
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->end(false);
+    edit->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text(), "Temp");
+    EXPECT_EQ(fake.errors, QStringList{"Error in row 1!! Control character in column Mnemonic"});
+    w->sga->Commit_Editor();
+    EXPECT_EQ(w->sga->item(0, 9)->text(), "Temp");
+    w->hide();
 }
 
 TEST_F(Editor_Window_Test, ClipboardBlockPastesAtTheCurrentCell)

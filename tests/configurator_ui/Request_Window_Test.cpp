@@ -104,6 +104,11 @@ TEST_F(Editor_Window_Test, RequestChecksShowRowAndRuleAndWriteNothing)
         {write, 2, "", "Error in row 2!! CAN Type not selected"},
         {write, 3, "0", "Error in row 2!! Address Device must be between 1 and 247"},
         {write, 6, "5", QString::fromUtf8("Error in row 2!! N\u00B0 Register must be between 1 and 4")},
+        // What is really wrong: the blank after the number, the control character in the text.
+        {read, 1, "0x181 ", "Error in row 2!! Blank after the value in column COB-ID"},
+        {write, 4, "16 ", "Error in row 2!! Blank after the value in column Register Address"},
+        {read, 9, QString::fromUtf8("ctl\x01" "char\x1b[31m"), "Error in row 2!! Control character in column Mnemonic"},
+        {write, 7, QString::fromUtf8("c1 \xC2\x85"), "Error in row 2!! Control character in column Mnemonic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.toStdString());

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 using namespace config_test;
@@ -158,6 +160,93 @@ TEST(Struttorc_Writers, ExportWritesPipesAndLinksAndKeepsPermissions)
     std::filesystem::create_symlink("/dev/null", scratch / "null");
     EXPECT_EQ(run(scratch / "null").exit_code, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(scratch / "null"));
+}
+
+// What export refuses: a pipe that no program reads from (it would wait forever), and the
+// configuration's own files, whatever path, link or letter case leads to them.
+TEST(Struttorc_Writers, ExportRefusesAnUnreadPipeAndTheConfigurationsOwnFiles)
+{
+    Temp_Folder scratch, conf;
+    const std::string var = Request_Xml(
+        R"(<row COB="0x181" CAN_Type="0" ID_Modbus="1" Address_Word="0" Type="2" Quantity="4" CycTime="1000" Max_Error="3" Mnemonic="Temp"/>)");
+    Write_Text(conf / "var.xml", var);
+    ASSERT_EQ(Run_Struttorc(scratch, {"compile", conf.Path().string()}).exit_code, 0);
+    const std::string pg = Read_Text(conf / "bin" / "bank_PG.bin");
+    ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(conf / "var.xml", scratch / "link.csv");
+    const struct {
+        const char* name;
+        std::filesystem::path target;
+        std::string in_err;
+    } cases[] = {
+        {"a pipe that no program reads", scratch / "fifo", "no program reads from this pipe"},
+        {"its own var.xml", conf / "var.xml", "is the configuration's own file"},
+        {"a link to it", scratch / "link.csv", "is the configuration's own file"},
+        {"another path to it", conf / ".." / conf.Path().filename() / "var.xml", "is the configuration's own file"},
+        {"its var2.xml, not there yet, in capitals", conf / "VAR2.XML", "is the configuration's own file"},
+        {"its parameters", conf / "ParGen.xml", "is the configuration's own file"},
+        {"an image", conf / "bin" / "bank_PG.bin", "is the configuration's own file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Process p = Start(scratch, "export", {"export", conf.Path().string(), "read", c.target.string()});
+        EXPECT_EQ(Finish(p, 20), 1);
+        EXPECT_NE(Read_Text(p.err).find(c.in_err), std::string::npos) << Read_Text(p.err);
+    }
+    EXPECT_EQ(Read_Text(conf / "var.xml"), var);
+    EXPECT_EQ(Read_Text(conf / "bin" / "bank_PG.bin"), pg);
+    EXPECT_EQ(Names_In(conf.Path()), (std::vector<std::string>{"bin", "var.xml"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(scratch / "fifo"));
+}
+
+// A run ended by a signal while its temporary file is there (caught there: the test stops it as
+// the file appears) removes that file first, whichever signal ended it.
+TEST(Struttorc_Writers, ASignalDuringImportLeavesNoTemporaryFile)
+{
+    Temp_Folder scratch, conf;
+    std::string csv = "COB,CAN_Type,ID_Modbus,Address_Word,Type,Quantity,CycTime,Max_Error,Mnemonic\r\n";
+    for (int row = 1; row <= 500; ++row) csv += std::to_string(row) + ",0,1,0,2,4,1000,3," + std::string(200, 'm') + "\r\n";
+    Write_Text(scratch / "t.csv", csv);
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : Names_In(conf.Path()))
+            if (name.ends_with(".tmp~")) found.push_back(name);
+        return found;
+    };
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool caught = false;
+        for (int attempt = 0; attempt < 40 && !caught; ++attempt) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, conf.Path().c_str(), IN_CREATE), 0);
+            const Process p = Start(scratch, "import", {"import", conf.Path().string(), "read", (scratch / "t.csv").string()});
+            pollfd ready{watch, POLLIN, 0};
+            bool created = false;
+            while (!created && ::poll(&ready, 1, 10000) == 1) {
+                alignas(inotify_event) char events[4096];
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    if (e->len > 0 && std::string(e->name).ends_with(".tmp~")) created = true;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            ::close(watch);
+            if (created) ::kill(p.pid, SIGSTOP);
+            caught = created && !temporaries().empty();
+            if (caught) ::kill(p.pid, signal);
+            ::kill(p.pid, SIGCONT);
+            int status = 0;
+            ::waitpid(p.pid, &status, 0);
+            if (caught) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                EXPECT_EQ(temporaries(), std::vector<std::string>{});
+            }
+            for (const std::string& name : temporaries()) std::filesystem::remove(conf / name);
+        }
+        EXPECT_TRUE(caught) << "the import was never caught while its temporary file was there";
+    }
 }
 
 // decompile --force checks every file before it replaces any: a folder in the place of
