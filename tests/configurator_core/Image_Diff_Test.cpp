@@ -69,9 +69,7 @@ TEST(Image_Diff, EqualImagesGiveNoChanges)
     const Images a = Example();
     EXPECT_TRUE(Compare_Images(a.Pair(), a.Pair()).empty());
 
-    std::string pargen_off = Pargen_A;
-    pargen_off.replace(pargen_off.find("<CAN_EN_HB>1"), 12, "<CAN_EN_HB>0");
-    const Images off = Compile(pargen_off, Request_Xml(Row(Read_1)), "");
+    const Images off = Compile(Replaced(Pargen_A, "<CAN_EN_HB>1", "<CAN_EN_HB>0"), Request_Xml(Row(Read_1)), "");
     const Images other = Compile(
         ParGen_Xml("<CAN_Baud>5</CAN_Baud><CAN_EN_HB>0</CAN_EN_HB><CAN_COB_HB>0x123</CAN_COB_HB><CAN_NB_HB>8</CAN_NB_HB>"
                    "<Baudrate>4</Baudrate><Parita>2</Parita><Time_Out>0x1F4</Time_Out><Delay_Cyclic>50</Delay_Cyclic>"),
@@ -90,7 +88,7 @@ TEST(Image_Diff, ChangedFieldsAndWholeRowsWithTheValuesAsTheWindowsShowThem)
     std::string pargen_b = Pargen_A;
     for (const auto& [from, to] : {std::pair{"<CAN_Baud>5", "<CAN_Baud>9"}, std::pair{"<Parita>2", "<Parita>0"},
                                    std::pair{"0x701", "0x18FF0001"}, std::pair{"Type_HB>0", "Type_HB>1"}})
-        pargen_b.replace(pargen_b.find(from), std::string(from).size(), to);
+        pargen_b = Replaced(pargen_b, from, to);
     const Images b = Compile(
         pargen_b,
         Request_Xml(Row(R"(COB="0x1FFFFFFF" CAN_Type="1" ID_Modbus="1" Address_Word="65535" Type="2" Quantity="4" CycTime="1000000" Max_Error="3" Mnemonic="Temp")")),
@@ -147,10 +145,8 @@ TEST(Image_Diff, ChangedFieldsAndWholeRowsWithTheValuesAsTheWindowsShowThem)
 // The request count and the heartbeat switch, which the images hold without a field of their own.
 TEST(Image_Diff, RequestCountAndHeartbeatSwitch)
 {
-    std::string pargen_off = Pargen_A;
-    pargen_off.replace(pargen_off.find("<CAN_EN_HB>1"), 12, "<CAN_EN_HB>0");
     const Images on = Compile(Pargen_A, "", "");
-    const Images off = Compile(pargen_off, Request_Xml(Row(Read_1)), "");
+    const Images off = Compile(Replaced(Pargen_A, "<CAN_EN_HB>1", "<CAN_EN_HB>0"), Request_Xml(Row(Read_1)), "");
     const std::vector<Image_Change> changes = Compare_Images(off.Pair(), on.Pair());
     std::vector<std::string> fields;
     for (const Image_Change& c : changes) fields.push_back(c.field + "=" + c.a.value_or("-") + ">" + c.b.value_or("-"));

@@ -20,13 +20,6 @@ const std::string Note =
     "note: compared as the images hold the values: mnemonics are not in the images, and a value the images cannot "
     "hold as written counts as what they get\n";
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in the fixture");
-    return text.replace(at, from.size(), to);
-}
-
 class Struttorc_Diff : public ::testing::Test {
 protected:
     void SetUp() override
