@@ -1,7 +1,5 @@
 #include "Image_Diff.h"
 
-#include "Image_Records.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
