@@ -18,8 +18,8 @@ namespace {
 std::string Record_Value(const Request_Column& column, std::span<const std::uint8_t> record)
 {
     if (column.column == Request_Col::COB || column.column == Request_Col::CAN_Type)
-        return "COB-ID " + COB_Text(Get_Le32(record, Request_Offset::COB));
-    if (column.column == Request_Col::Type) return "function " + std::to_string(record[Request_Offset::Func]);
+        return "COB-ID " + COB_Text(Read_Poll(record).COB);
+    if (column.column == Request_Col::Type) return "function " + std::to_string(Read_Poll(record).Func);
     return std::to_string(Get_Field(record, column.field));
 }
 

@@ -1,7 +1,9 @@
 #include "Image_Decompile.h"
 
 #include "Atomic_File.h"
+#include "Image_Checks.h"
 #include "Image_Dump.h"
+#include "Image_Records.h"
 #include "ParGen_File.h"
 #include "Path_Text.h"
 #include "Request_File.h"
@@ -19,7 +21,6 @@ namespace {
 
 namespace At = Parameter_Offset;
 namespace R = Request_Offset;
-constexpr std::size_t HB_First = At::HB_Cob, HB_End = At::Fields_End;
 
 std::string Hex(std::uint32_t value, const char* format = "0x%X")
 {
@@ -58,58 +59,62 @@ private:
     std::string file_;
 };
 
-void Require_Zero(std::span<const std::uint8_t> b, std::size_t from, std::size_t to, std::size_t base,
-                  const Refusal& refuse, const std::string& where)
+// The first byte of `bytes` that is not zero refuses the image; `first` is the image's offset
+// of bytes[0].
+void Require_Zero(std::span<const std::uint8_t> bytes, std::size_t first, const Refusal& refuse, const std::string& where)
 {
-    for (std::size_t i = from; i < to; ++i)
-        if (b[i] != 0)
-            refuse.Not_Compiled(where + "offset " + std::to_string(base + i) + " holds " + Hex(b[i], "0x%02X") +
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != 0)
+            refuse.Not_Compiled(where + "offset " + std::to_string(first + i) + " holds " + Hex(bytes[i], "0x%02X") +
                                 " where the compiler always writes 0");
+}
+
+// The reserved bytes of the parameter image from `from` up to `to` must be zero.
+void Require_Reserved_Zero(std::span<const std::uint8_t> pg, const std::vector<std::size_t>& nonzero, std::size_t from,
+                           std::size_t to, const Refusal& refuse)
+{
+    for (const std::size_t at : nonzero)
+        if (at >= from && at < to) Require_Zero(pg.subspan(at, 1), at, refuse, "");
 }
 
 ParGen_Values Decompile_PG(std::span<const std::uint8_t> b, std::size_t records, const Refusal& refuse)
 {
     if (const auto error = PG_Size_Error(b.size())) refuse(*error);
-    const std::uint32_t stored = Get_Le32(b, At::Checksum);
-    if (stored != PG_Checksum(b))
-        refuse("checksum wrong: stored " + std::to_string(stored) + ", computed " + std::to_string(PG_Checksum(b)));
+    const std::uint32_t stored = Stored_Checksum(b), sum = Parameter_Image_Sum(b);
+    if (stored != sum) refuse("checksum wrong: stored " + std::to_string(stored) + ", computed " + std::to_string(sum));
 
+    const Param_Set p = Read_Param_Set(b);
+    const std::vector<std::size_t> reserved = Nonzero_Reserved_Bytes(b);
     ParGen_Values v;
-    const std::uint32_t can_rate = Get_Le32(b, At::CAN_Bitrate);
-    v.CAN_Baud = CAN_Baud_Of(can_rate);
-    if (v.CAN_Baud < 0) refuse.Not_Compiled("CAN bit rate " + std::to_string(can_rate) + " is not one of the list");
-    if (Get_Le32(b, At::CAN_Bitrate_2) != can_rate)
-        refuse.Not_Compiled("the second CAN bit rate " + std::to_string(Get_Le32(b, At::CAN_Bitrate_2)) +
-                            " differs from the first");
-    v.Baudrate = Baudrate_Code_Of(Get_Le32(b, At::Ser_Baudrate));
-    if (v.Baudrate < 0)
-        refuse.Not_Compiled("Modbus baud rate " + std::to_string(Get_Le32(b, At::Ser_Baudrate)) + " is not one of the list");
-    v.Parita = static_cast<std::int32_t>(Get_Le32(b, At::Parity));
-    Require_Zero(b, At::Parity + 4, At::Time_Out, 0, refuse, "");
-    v.Time_Out = Int_Text(Get_Le32(b, At::Time_Out));
-    v.Delay_Cyclic = Int_Text(Get_Le32(b, At::Delay_Cyclic));
-    if (Get_Le32(b, At::Request_Count) != records)
-        refuse.Not_Compiled("the request count " + std::to_string(Get_Le32(b, At::Request_Count)) + " differs from the " +
+    v.CAN_Baud = CAN_Baud_Of(p.CAN_Bitrate);
+    if (v.CAN_Baud < 0) refuse.Not_Compiled("CAN bit rate " + std::to_string(p.CAN_Bitrate) + " is not one of the list");
+    if (p.CAN_Bitrate_2 != p.CAN_Bitrate)
+        refuse.Not_Compiled("the second CAN bit rate " + std::to_string(p.CAN_Bitrate_2) + " differs from the first");
+    v.Baudrate = Baudrate_Code_Of(p.Ser_Baudrate);
+    if (v.Baudrate < 0) refuse.Not_Compiled("Modbus baud rate " + std::to_string(p.Ser_Baudrate) + " is not one of the list");
+    v.Parita = static_cast<std::int32_t>(p.Parity);
+    Require_Reserved_Zero(b, reserved, 0, At::Time_Out, refuse);
+    v.Time_Out = Int_Text(p.Time_Out);
+    v.Delay_Cyclic = Int_Text(p.Delay_Cyclic);
+    if (p.N_Polls != records)
+        refuse.Not_Compiled("the request count " + std::to_string(p.N_Polls) + " differs from the " +
                             std::to_string(records) + " records of the request image");
-    Require_Zero(b, At::Request_Count + 4, At::HB_Cob, 0, refuse, "");
-    Require_Zero(b, HB_End, At::Checksum, 0, refuse, "");
+    Require_Reserved_Zero(b, reserved, At::Time_Out, At::Checksum, refuse);
 
     // A heartbeat that is all zero is the same image as none: it decompiles as disabled.
-    if (std::any_of(b.begin() + HB_First, b.begin() + HB_End, [](std::uint8_t x) { return x != 0; })) {
+    if (Heartbeat_On(b)) {
         v.CAN_EN_HB = true;
-        const auto [cob, type] = COB_Texts(Get_Le32(b, At::HB_Cob));
+        const auto [cob, type] = COB_Texts(p.HB_Cob);
         v.CAN_COB_HB = cob;
         v.CAN_COB_Type_HB = type == "1" ? 1 : 0;
-        const std::uint32_t count = Get_Le32(b, At::HB_NByte);
-        v.CAN_NB_HB = Int_Text(count);
-        v.CAN_COB_Time = Int_Text(Get_Le32(b, At::HB_Time));
+        v.CAN_NB_HB = Int_Text(p.HB_NByte);
+        v.CAN_COB_Time = Int_Text(p.HB_Time);
         // The compiler stores data only for a count of 1 to 8 matched by as many tokens.
-        const std::size_t stored_bytes = count >= 1 && count <= HB_Data_Bytes ? count : 0;
-        Require_Zero(b, At::HB_Data + stored_bytes, At::HB_Data + HB_Data_Bytes, 0, refuse,
-                     "heartbeat data beyond its byte count " + std::to_string(count) + ": ");
+        const std::size_t stored_bytes = p.HB_NByte >= 1 && p.HB_NByte <= HB_Data_Bytes ? p.HB_NByte : 0;
+        Require_Zero(std::span(p.HB_Data).subspan(stored_bytes), At::HB_Data + stored_bytes, refuse,
+                     "heartbeat data beyond its byte count " + std::to_string(p.HB_NByte) + ": ");
         v.CAN_Data_HB.clear();
-        for (std::size_t i = 0; i < stored_bytes; ++i)
-            v.CAN_Data_HB += (i ? " " : "") + Hex(b[At::HB_Data + i], "%02X");
+        for (std::size_t i = 0; i < stored_bytes; ++i) v.CAN_Data_HB += (i ? " " : "") + Hex(p.HB_Data[i], "%02X");
     }
     return v;
 }
@@ -117,11 +122,6 @@ ParGen_Values Decompile_PG(std::span<const std::uint8_t> b, std::size_t records,
 struct Decompiled_Rows {
     std::vector<std::vector<std::string>> read, write;
 };
-
-bool Is_Write_Function(int func)
-{
-    return func == 5 || func == 6 || func == 15 || func == 16;
-}
 
 // A row's attribute values from its record: each stored field as the decimal number it holds,
 // the COB-ID with its CAN type, nothing for what the record does not keep (the mnemonic). The
@@ -131,7 +131,7 @@ std::vector<std::string> Stored_Values(Request_Kind kind, std::span<const std::u
     std::vector<std::string> values;
     for (const Request_Column& column : Request_Columns(kind))
         values.push_back(column.field.width != 0 ? std::to_string(Get_Field(rec, column.field)) : "");
-    std::tie(values[Request_Col::COB - 1], values[Request_Col::CAN_Type - 1]) = COB_Texts(Get_Le32(rec, R::COB));
+    std::tie(values[Request_Col::COB - 1], values[Request_Col::CAN_Type - 1]) = COB_Texts(Read_Poll(rec).COB);
     return values;
 }
 
@@ -140,35 +140,34 @@ Decompiled_Rows Decompile_Polls(std::span<const std::uint8_t> b, const Refusal& 
     if (const auto error = Polls_Size_Error(b.size())) refuse(*error);
     Decompiled_Rows rows;
     for (std::size_t i = 0; i * Poll_Record_Size < b.size(); ++i) {
-        const std::span<const std::uint8_t> rec = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
+        const std::span<const std::uint8_t> bytes = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
+        const TPollRec rec = Read_Poll(bytes);
         const std::string where = "record " + std::to_string(i) + ", ";
         const std::size_t base = i * Poll_Record_Size;
-        Require_Zero(rec, R::Reserved_1, R::Max_Error, base, refuse, where);
-        Require_Zero(rec, R::Reserved_2, Poll_Record_Size, base, refuse, where);
-        const int func = rec[R::Func];
-        const std::uint16_t quantity = Get_Le16(rec, R::Quantity);
-        const std::uint32_t cycle = Get_Le32(rec, R::CycTime), max_error = Get_Le32(rec, R::Max_Error);
+        Require_Zero(rec.Reserved_1, base + R::Reserved_1, refuse, where);
+        Require_Zero(rec.Reserved_2, base + R::Reserved_2, refuse, where);
+        const int func = rec.Func;
 
         if (func <= 4) {
             if (!rows.write.empty())
                 refuse.Not_Compiled(where + "a read request (function " + std::to_string(func) +
                                     ") follows the write requests, which the compiler puts last");
-            std::vector<std::string> row = Stored_Values(Request_Kind::Read, rec);
+            std::vector<std::string> row = Stored_Values(Request_Kind::Read, bytes);
             // Function 0 comes from a read row whose Type is outside the list; 4 is such a Type.
-            row[Request_Col::Type - 1] = std::to_string(func == 0 ? 4 : func - 1);
+            row[Request_Col::Type - 1] = std::to_string(Type_Code_Of_Function(Request_Kind::Read, func).value_or(4));
             rows.read.push_back(std::move(row));
         } else if (Is_Write_Function(func)) {
-            if (cycle != 0 || max_error != 0)
+            if (rec.CycTime != 0 || rec.Max_Error != 0)
                 refuse.Not_Compiled(where + "a write request with a cycle time or a maximum error count");
             const bool single = func == 5 || func == 6;
-            if (single && quantity != 1)
+            if (single && rec.Quantity != 1)
                 refuse.Not_Compiled(where + "function " + std::to_string(func) + " with a quantity of " +
-                                    std::to_string(quantity) + " (the compiler writes it only for 1)");
-            std::vector<std::string> row = Stored_Values(Request_Kind::Write, rec);
+                                    std::to_string(rec.Quantity) + " (the compiler writes it only for 1)");
+            std::vector<std::string> row = Stored_Values(Request_Kind::Write, bytes);
             // The function is chosen on the quantity as written, the record keeps its low 16
             // bits: 65537 is the quantity text that gives a multiple write of quantity 1.
-            if (!single && quantity == 1) row[Request_Col::Quantity - 1] = "65537";
-            row[Request_Col::Type - 1] = func == 5 || func == 15 ? "0" : "1";
+            if (!single && rec.Quantity == 1) row[Request_Col::Quantity - 1] = "65537";
+            row[Request_Col::Type - 1] = std::to_string(Type_Code_Of_Function(Request_Kind::Write, func).value_or(1));
             rows.write.push_back(std::move(row));
         } else {
             refuse.Not_Compiled(where + "function code " + std::to_string(func) + " is none the compiler writes");

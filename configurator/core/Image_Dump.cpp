@@ -1,11 +1,12 @@
 #include "Image_Dump.h"
 
+#include "Image_Checks.h"
+#include "Image_Records.h"
 #include "Json_Text.h"
 #include "Path_Text.h"
 #include "Regular_File.h"
 #include "USavebincc.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -36,29 +37,19 @@ std::string COB_Json(std::uint32_t cob)
 struct Field {
     const char* label;
     const char* key;
-    std::size_t offset;
+    std::uint32_t Param_Set::*member;
     const char* unit;
 };
 
-namespace At = Parameter_Offset;
-
 const Field PG_Fields[] = {
-    {"CAN bit rate", "can_bitrate", At::CAN_Bitrate, " bit/s"},
-    {"CAN bit rate (copy)", "can_bitrate_copy", At::CAN_Bitrate_2, " bit/s"},
-    {"Modbus baud rate", "modbus_baudrate", At::Ser_Baudrate, " bit/s"},
-    {"Modbus parity", "modbus_parity", At::Parity, ""},
-    {"Modbus time-out", "modbus_timeout_ms", At::Time_Out, " ms"},
-    {"Modbus cyclic delay", "modbus_cyclic_delay_ms", At::Delay_Cyclic, " ms"},
-    {"Request count", "request_count", At::Request_Count, ""},
+    {"CAN bit rate", "can_bitrate", &Param_Set::CAN_Bitrate, " bit/s"},
+    {"CAN bit rate (copy)", "can_bitrate_copy", &Param_Set::CAN_Bitrate_2, " bit/s"},
+    {"Modbus baud rate", "modbus_baudrate", &Param_Set::Ser_Baudrate, " bit/s"},
+    {"Modbus parity", "modbus_parity", &Param_Set::Parity, ""},
+    {"Modbus time-out", "modbus_timeout_ms", &Param_Set::Time_Out, " ms"},
+    {"Modbus cyclic delay", "modbus_cyclic_delay_ms", &Param_Set::Delay_Cyclic, " ms"},
+    {"Request count", "request_count", &Param_Set::N_Polls, ""},
 };
-
-// Offsets no step of the compiler sets: the gaps between the fields and after them.
-bool Is_Reserved_PG(std::size_t offset)
-{
-    return (offset >= At::Parity + 4 && offset < At::Time_Out) ||
-           (offset >= At::Request_Count + 4 && offset < At::HB_Cob) ||
-           (offset >= At::Fields_End && offset < At::Checksum);
-}
 
 void Line(std::string& text, std::string_view label, const std::string& value)
 {
@@ -82,10 +73,11 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
         return r;
     }
 
+    const Param_Set p = Read_Param_Set(b);
     for (const Field& f : PG_Fields) {
-        const std::uint32_t value = Get_Le32(b, f.offset);
+        const std::uint32_t value = p.*f.member;
         std::string shown = std::to_string(value) + f.unit;
-        if (f.offset == At::Parity) {
+        if (f.member == &Param_Set::Parity) {
             static const char* const parity[] = {"none", "odd", "even"};
             shown += value < 3 ? std::string(" (") + parity[value] + ")" : " (unknown)";
         }
@@ -96,22 +88,18 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     std::string data_text, data_json;
     for (std::size_t i = 0; i < HB_Data_Bytes; ++i) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", b[At::HB_Data + i]);
+        std::snprintf(hex, sizeof hex, "%02X", p.HB_Data[i]);
         data_text += (i ? " " : "") + std::string(hex);
-        data_json += (i ? "," : "") + std::to_string(b[At::HB_Data + i]);
+        data_json += (i ? "," : "") + std::to_string(p.HB_Data[i]);
     }
-    const std::uint32_t hb_cob = Get_Le32(b, At::HB_Cob), hb_count = Get_Le32(b, At::HB_NByte),
-                        hb_time = Get_Le32(b, At::HB_Time);
-    Line(r.text, "Heartbeat COB-ID", COB_Text(hb_cob));
+    Line(r.text, "Heartbeat COB-ID", COB_Text(p.HB_Cob));
     Line(r.text, "Heartbeat data", data_text);
-    Line(r.text, "Heartbeat byte count", std::to_string(hb_count));
-    Line(r.text, "Heartbeat period", std::to_string(hb_time) + " ms");
-    r.json += ",\"heartbeat\":{" + COB_Json(hb_cob) + ",\"data\":[" + data_json +
-              "],\"byte_count\":" + std::to_string(hb_count) + ",\"period_ms\":" + std::to_string(hb_time) + "}";
+    Line(r.text, "Heartbeat byte count", std::to_string(p.HB_NByte));
+    Line(r.text, "Heartbeat period", std::to_string(p.HB_Time) + " ms");
+    r.json += ",\"heartbeat\":{" + COB_Json(p.HB_Cob) + ",\"data\":[" + data_json +
+              "],\"byte_count\":" + std::to_string(p.HB_NByte) + ",\"period_ms\":" + std::to_string(p.HB_Time) + "}";
 
-    std::vector<std::size_t> nonzero;
-    for (std::size_t i = 0; i < At::Checksum; ++i)
-        if (Is_Reserved_PG(i) && b[i] != 0) nonzero.push_back(i);
+    const std::vector<std::size_t> nonzero = Nonzero_Reserved_Bytes(b);
     r.json += ",\"reserved_nonzero\":[";
     if (!nonzero.empty()) {
         std::string list;
@@ -128,8 +116,8 @@ Image_Report Dump_PG(std::string_view name, std::span<const std::uint8_t> b)
     }
     r.json += "]";
 
-    const std::uint32_t sum = PG_Checksum(b);
-    const std::uint32_t stored = Get_Le32(b, At::Checksum);
+    const std::uint32_t sum = Parameter_Image_Sum(b);
+    const std::uint32_t stored = Stored_Checksum(b);
     r.ok = stored == sum;
     Line(r.text, "Checksum", std::to_string(stored) + " (" + Hex(stored, 8) + ")" +
                                  (r.ok ? ", correct" : ", WRONG: computed " + std::to_string(sum) + " (" + Hex(sum, 8) + ")"));
@@ -147,16 +135,12 @@ Image_Report Dump_Polls(std::string_view name, std::span<const std::uint8_t> b)
     r.json = "{\"file\":" + Json_String(name) + ",\"kind\":\"requests\",\"size\":" + std::to_string(b.size()) +
              ",\"records\":[";
     for (std::size_t i = 0; i < records; ++i) {
-        const std::span<const std::uint8_t> rec = b.subspan(i * Poll_Record_Size, Poll_Record_Size);
-        namespace R = Request_Offset;
-        const int func = rec[R::Func];
-        const bool reserved_zero =
-            std::all_of(rec.begin() + R::Reserved_1, rec.begin() + R::Max_Error, [](std::uint8_t x) { return x == 0; }) &&
-            std::all_of(rec.begin() + R::Reserved_2, rec.end(), [](std::uint8_t x) { return x == 0; });
-        const std::uint32_t cob = Get_Le32(rec, R::COB), cycle = Get_Le32(rec, R::CycTime),
-                            max_errors = Get_Le32(rec, R::Max_Error);
-        const std::uint16_t address = Get_Le16(rec, R::Address_Word), quantity = Get_Le16(rec, R::Quantity);
-        const int slave = rec[R::ID_Modbus];
+        const TPollRec rec = Read_Poll(b.subspan(i * Poll_Record_Size, Poll_Record_Size));
+        const int func = rec.Func;
+        const bool reserved_zero = Reserved_Bytes_Zero(rec);
+        const std::uint32_t cob = rec.COB, cycle = rec.CycTime, max_errors = rec.Max_Error;
+        const std::uint16_t address = rec.Address_Word, quantity = rec.Quantity;
+        const int slave = rec.ID_Modbus;
         r.text += "  " + std::to_string(i) + ": COB-ID " + COB_Text(cob) + ", cycle " + std::to_string(cycle) +
                   " ms, slave " + std::to_string(slave) + ", function " + std::to_string(func) + " (" +
                   std::string(Modbus_Function_Name(func)) + "), address " + std::to_string(address) + ", quantity " +
@@ -203,11 +187,6 @@ std::optional<std::string> Polls_Size_Error(std::size_t size)
         return "wrong size: " + std::to_string(size) + " bytes is not a multiple of " + std::to_string(Poll_Record_Size);
     if (size > Max_Polls * Poll_Record_Size) return "wrong size: more than " + std::to_string(Max_Polls) + " records";
     return std::nullopt;
-}
-
-std::uint32_t PG_Checksum(std::span<const std::uint8_t> image)
-{
-    return Byte_Sum(image.first(Parameter_Offset::Checksum));
 }
 
 Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size)

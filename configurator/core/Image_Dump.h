@@ -17,9 +17,6 @@ Image_Kind Guess_Image_Kind(std::string_view file_name, std::size_t size);
 // The size rules of the two images: the error text, or nothing for a good size.
 std::optional<std::string> PG_Size_Error(std::size_t size);
 std::optional<std::string> Polls_Size_Error(std::size_t size);
-// The sum of bytes 0..2043 of a parameter image of the right size (the value it must hold
-// at offset 2044).
-std::uint32_t PG_Checksum(std::span<const std::uint8_t> image);
 
 // A COB-ID as an image holds it: "0x701 (11-bit)", "0x18FF0001 (29-bit)"; bits outside the
 // identifier are shown raw.

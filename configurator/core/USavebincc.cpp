@@ -44,16 +44,6 @@ std::int64_t Compiled_Value(const pugi::xml_node& node, const Request_Column& co
     Throw_Not_Integer(path, row, column.attribute, text);
 }
 
-// The Modbus function of a request: a read's type is its function less one (a type outside
-// the list gives none); a write's type and quantity choose single or multiple.
-std::uint8_t Function_Code(Request_Kind kind, std::int64_t type, std::int64_t quantity)
-{
-    if (kind == Request_Kind::Read)
-        return type >= 0 && type < static_cast<std::int64_t>(Read_Type_Items.size()) ? static_cast<std::uint8_t>(type + 1) : 0;
-    if (type == 0) return quantity == 1 ? 5 : 15;
-    return quantity == 1 ? 6 : 16;
-}
-
 std::string_view As_Chars(std::span<const std::uint8_t> bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -249,20 +239,7 @@ std::span<std::uint8_t> Bin_Compiler::Record(std::size_t index)
 TPollRec Bin_Compiler::Poll(int index) const
 {
     if (index < 0 || index >= Max_Polls) throw std::out_of_range("No request record " + std::to_string(index));
-    namespace At = Request_Offset;
-    const std::span<const std::uint8_t> in =
-        std::span(polls_image_).subspan(static_cast<std::size_t>(index) * Poll_Record_Size, Poll_Record_Size);
-    TPollRec rec;
-    rec.COB = Get_Le32(in, At::COB);
-    rec.CycTime = Get_Le32(in, At::CycTime);
-    rec.ID_Modbus = in[At::ID_Modbus];
-    rec.Func = in[At::Func];
-    rec.Address_Word = Get_Le16(in, At::Address_Word);
-    rec.Quantity = Get_Le16(in, At::Quantity);
-    std::copy_n(in.begin() + At::Reserved_1, rec.Reserved_1.size(), rec.Reserved_1.begin());
-    rec.Max_Error = Get_Le32(in, At::Max_Error);
-    std::copy_n(in.begin() + At::Reserved_2, rec.Reserved_2.size(), rec.Reserved_2.begin());
-    return rec;
+    return Read_Poll(std::span(polls_image_).subspan(static_cast<std::size_t>(index) * Poll_Record_Size, Poll_Record_Size));
 }
 
 void Bin_Compiler::Save_Bin(const std::filesystem::path& conf_dir) const

@@ -3,6 +3,7 @@
 // and builds the device images bank_PG.bin (parameters) and bank_Polls.bin (requests).
 #include "Byte_Layout.h"
 #include "Compile_Findings.h"
+#include "Image_Records.h"
 
 #include <array>
 #include <chrono>
@@ -18,34 +19,6 @@
 inline constexpr int Max_Polls = 1024;
 inline constexpr std::size_t PG_Image_Size = Parameter_Image_Bytes;
 inline constexpr std::size_t Poll_Record_Size = Request_Record_Bytes;
-
-struct TPollRec {
-    std::uint32_t COB = 0;           // bit 31 set for a 29-bit identifier
-    std::uint32_t CycTime = 0;
-    std::uint8_t ID_Modbus = 0;
-    std::uint8_t Func = 0;
-    std::uint16_t Address_Word = 0;
-    std::uint16_t Quantity = 0;
-    std::array<std::uint8_t, 10> Reserved_1{};
-    std::uint32_t Max_Error = 0;
-    std::array<std::uint8_t, 4> Reserved_2{};
-};
-
-struct Param_Set {
-    // A configuration without ParGen.xml has always compiled to 250000 bit/s, and stored
-    // configurations rely on it; the communication window shows "250K" for it.
-    std::uint32_t CAN_Bitrate = 250000;
-    std::uint32_t CAN_Bitrate_2 = 250000;
-    std::uint32_t Ser_Baudrate = 9600;
-    std::uint32_t Parity = 0;
-    std::uint32_t Time_Out = 1000;
-    std::uint32_t Delay_Cyclic = 100;
-    std::uint32_t N_Polls = 0;
-    std::uint32_t HB_Cob = 0;
-    std::array<std::uint8_t, 8> HB_Data{};
-    std::uint32_t HB_NByte = 0;
-    std::uint32_t HB_Time = 0;
-};
 
 struct Compile_Files {
     std::filesystem::path ParGen_File;

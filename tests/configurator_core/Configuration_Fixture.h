@@ -47,6 +47,14 @@ inline std::vector<std::uint8_t> Read_Bytes(const std::filesystem::path& path)
     return {text.begin(), text.end()};
 }
 
+// `text` with the first `from` replaced by `to`; a fixture without `from` is a fault of the test.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in the fixture");
+    return text.replace(at, from.size(), to);
+}
+
 // A var.xml / var2.xml document holding the given <row .../> elements.
 inline std::string Request_Xml(const std::string& rows)
 {

@@ -1,6 +1,7 @@
 #include "Configuration_Fixture.h"
 
 #include "Image_Decompile.h"
+#include "Image_Checks.h"
 #include "Image_Dump.h"
 #include "USavebincc.h"
 
@@ -211,7 +212,7 @@ TEST(Image_Decompile, RefusesImagesTheCompilerCannotProduce)
 {
     const Images good = Compile(Source{"", Example_ParGen, Example_Var, Example_Var2});
     auto set_checksum = [](Bytes& pg) {
-        const std::uint32_t sum = PG_Checksum(pg);
+        const std::uint32_t sum = Parameter_Image_Sum(pg);
         for (int i = 0; i < 4; ++i) pg[2044 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
     };
     struct Case {

@@ -3,6 +3,7 @@
 
 #include "Cell_Block.h"
 #include "Image_Decompile.h"
+#include "Image_Checks.h"
 #include "Image_Dump.h"
 #include "Request_Csv.h"
 #include "USavebincc.h"
@@ -50,7 +51,7 @@ int Fuzz_Decompile(const std::uint8_t* data, std::size_t size)
     const std::vector<std::uint8_t> polls(data + std::min(size, PG_Image_Size), data + size);
     const std::uint32_t records = static_cast<std::uint32_t>(polls.size() / Poll_Record_Size);
     for (int i = 0; i < 4; ++i) pg[36 + i] = static_cast<std::uint8_t>(records >> (8 * i));
-    const std::uint32_t sum = PG_Checksum(pg);
+    const std::uint32_t sum = Parameter_Image_Sum(pg);
     for (int i = 0; i < 4; ++i) pg[PG_Image_Size - 4 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
 
     Decompiled_Configuration configuration;

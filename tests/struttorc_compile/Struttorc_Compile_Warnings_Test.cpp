@@ -25,13 +25,6 @@ const std::string Good_ParGen =
     "<CAN_Data_HB>05 7F</CAN_Data_HB><Baudrate>4</Baudrate><Parita>2</Parita><Time_Out>500</Time_Out>"
     "<Delay_Cyclic>50</Delay_Cyclic></General_Parameter><!--SW_VERSION = 2.000-->";
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in the fixture");
-    return text.replace(at, from.size(), to);
-}
-
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 {
     return {values.begin(), values.end()};
