@@ -27,8 +27,9 @@ close($packed);
 my $data = `xz -dc --format=raw --lzma1=lc=3,lp=0,pb=2,dict=$dictionary "$packed_path" 2>/dev/null`;
 die "$path: the data does not unpack\n" if length($data) < 4;
 
-# The header comes first: its size, flags, then the blocks (offset, count) of which the pages
-# are the first; each page is 16 numbers, the second says which kind of page it is.
+# The header comes first: its size, flags, then the blocks (offset, count; a 64-bit program's
+# offsets take 8 bytes) of which the pages are the first; each page is 16 numbers, the second
+# says which kind of page it is.
 my $header = substr($data, 4, unpack('V', $data));
 my ($pages_at, $pages) = unpack('x4 Q< V', $header);
 my %kinds = (0 => 'license', 1 => 'components', 2 => 'directory', 3 => 'instfiles',
