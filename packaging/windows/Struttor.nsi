@@ -1,49 +1,32 @@
 ; The installer of Struttor and CAN_20958_Update for 64-bit Windows, built by
-; scripts/package-windows with makensis. Defines given on its command line:
-;   VERSION   the programs' version ("2.000")
-;   STAGE     the folder that holds the installed files, as `cmake --install` left them
-;   FILES     an include file of the folders and files to install (made from STAGE)
-;   REMOVE    an include file that removes exactly those again
-;   ICON      the installer's icon
-;   OUTFILE   the installer to write
-; The uninstaller removes the installed files only: the workspace of each user
-; (%LOCALAPPDATA%\Struttor, %APPDATA%\Struttor) and anything else in the program folder stay.
-Unicode true
-Target amd64-unicode
-SetCompressor /SOLID lzma
-RequestExecutionLevel admin
-
-!include "MUI2.nsh"
+; scripts/package-windows with makensis. Defines, besides those of Common.nsh:
+;   FILES        an include file of the folders and files to install (made from the stage)
+;   UNINSTALLER  the Uninstall.exe that Uninstaller.nsi wrote
+;   SIZE_KB      what the installed folder holds, in KB, for the list of installed programs
+;   WIZARD       the picture beside the first and the last page (164x314 BMP)
+;   LICENSE      the text of the licence page
+!include "Common.nsh"
 !include "x64.nsh"
 
-!define PRODUCT "Struttor"
-!define MAKER "Vardelo"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Struttor"
-
-Name "${PRODUCT} ${VERSION}"
-OutFile "${OUTFILE}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-BrandingText "${PRODUCT} ${VERSION}"
 
-VIProductVersion "${VERSION}.0.0"
-VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=1033 "CompanyName" "${MAKER}"
-VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
-VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-
-!define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\Struttor.exe"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(Start_Struttor)"
+!define MUI_FINISHPAGE_RUN_FUNCTION Start_Struttor
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Italian"
+
+LangString Start_Struttor ${LANG_ENGLISH} "Start Struttor"
+LangString Start_Struttor ${LANG_ITALIAN} "Avvia Struttor"
 
 Function .onInit
   ${IfNot} ${RunningX64}
@@ -53,19 +36,24 @@ Function .onInit
   SetRegView 64
 FunctionEnd
 
-Function un.onInit
-  SetRegView 64
+; The installer runs as administrator, and a program it started would too. Explorer, asked to
+; open the program, starts it as the user who is logged on, with the rights of a normal start.
+Function Start_Struttor
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\Struttor.exe"'
 FunctionEnd
 
 Section "Install"
   SetShellVarContext all
   !include "${FILES}"
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  SetOutPath "$INSTDIR"
+  File "${UNINSTALLER}"
 
-  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Struttor.lnk" "$INSTDIR\Struttor.exe"
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}\CAN_20958_Update.lnk" "$INSTDIR\CAN_20958_Update.exe"
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}\Uninstall Struttor.lnk" "$INSTDIR\Uninstall.exe"
+  ; A shortcut starts in the output folder of the moment it is made: the program folder.
+  CreateDirectory "${MENU}"
+  CreateShortcut "${MENU}\Struttor.lnk" "$INSTDIR\Struttor.exe"
+  CreateShortcut "${MENU}\CAN_20958_Update.lnk" "$INSTDIR\CAN_20958_Update.exe"
+  CreateShortcut "${MENU}\${GUIDE_LINK}" "$INSTDIR\docs\windows.html"
+  CreateShortcut "${MENU}\Uninstall Struttor.lnk" "$INSTDIR\Uninstall.exe"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -74,19 +62,7 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-SectionEnd
-
-Section "Uninstall"
-  SetShellVarContext all
-  Delete "$SMPROGRAMS\${PRODUCT}\Struttor.lnk"
-  Delete "$SMPROGRAMS\${PRODUCT}\CAN_20958_Update.lnk"
-  Delete "$SMPROGRAMS\${PRODUCT}\Uninstall Struttor.lnk"
-  RMDir "$SMPROGRAMS\${PRODUCT}"
-  !include "${REMOVE}"
-  Delete "$INSTDIR\Uninstall.exe"
-  ; Only when nothing else is left in it.
-  RMDir "$INSTDIR"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -6,24 +6,6 @@ source "$(dirname "$0")/wine_common.sh"
 : "${DISPLAY:?the programs need a display (scripts/test-windows starts Xvfb)}"
 unset WINEQT_QPA_PLATFORM
 
-# close_window IMAGE PID: asks the program's windows to close until it ends (the first asks may
-# come before its window is up); its exit code, or 124 when it did not end within a minute.
-close_window() {
-  local image=$1 pid=$2
-  for _ in $(seq 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    wine taskkill /im "$image" >/dev/null 2>&1 || true
-    sleep 1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    return 124
-  fi
-  local status=0
-  wait "$pid" || status=$?
-  return "$status"
-}
-
 workspace=$scratch/workspace
 wine "$BIN/Struttor.exe" --workspace "$(win_path "$workspace")" >"$scratch/struttor.out" 2>&1 &
 status=0
